@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace display {
+
+struct ScreenSize {
+    quint16 width = 0;
+    quint16 height = 0;
+    friend bool operator==(const ScreenSize &, const ScreenSize &) = default;
+};
+
+// The two display operations the lab needs. Failures are silent by design:
+// where a size cannot be set, nothing changes and nothing is reported.
+class DisplayMode {
+public:
+    virtual ~DisplayMode() = default;
+    // Width and height of the primary screen in pixels, as it is now.
+    virtual ScreenSize screenSize() const = 0;
+    // Sets the primary screen to this width and height, dynamically (not stored
+    // in any saved display settings); depth and refresh rate are left alone.
+    virtual void setSize(quint16 width, quint16 height) = 0;
+};
+
+// Chooses the backend for the platform the program runs on: XRandR on X11,
+// the system call on Windows, and one that does nothing anywhere else
+// (Wayland, Xwayland, offscreen).
+std::unique_ptr<DisplayMode> createPlatformDisplayMode();
+
+} // namespace display

@@ -1,0 +1,1 @@
+#include "checks/entry_filter.h"

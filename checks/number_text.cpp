@@ -1,0 +1,1 @@
+#include "checks/number_text.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace checks {
+
+// The lab's answers are written with a decimal comma whatever the locale says:
+// the entry filter only ever types ",", so reading and writing must agree with it.
+inline constexpr char16_t kDecimalSeparator = u',';
+
+// Reads `text` into extended precision by the lab's reading rules.
+// Returns false when the text is not a number (including an extended overflow).
+bool readExtended(const QString &text, long double &value, QChar separator = QChar(kDecimalSeparator));
+
+// Reads `text` and rounds it to double.
+// Throws LabError "'<text>' is not a valid floating point value" or "Floating point overflow".
+double readNumber(const QString &text, QChar separator = QChar(kDecimalSeparator));
+
+// u / i with a 64-bit significand. Throws LabError "Floating point division by zero"
+// (i == 0) or "Invalid floating point operation" (both zero).
+long double divide(double u, double i);
+
+// Writes a value with at most 15 significant digits, fixed or scientific form.
+QString writeNumber(long double value, QChar separator = QChar(kDecimalSeparator));
+
+} // namespace checks

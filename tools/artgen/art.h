@@ -1,0 +1,38 @@
+#pragma once
+
+// Drawing functions of the artwork generator. Each returns the picture at its
+// final size, uncoded (Format_RGB32 or Format_ARGB32 with every pixel opaque).
+// Pixels that must be see-through are exactly (0,0,0); ink that must stay
+// visible is never (0,0,0) or (1,1,1) but at least (2,2,2). The coder
+// (gif/jpeg writers in this folder) keeps that distinction.
+
+#include <QImage>
+
+namespace art {
+
+// Bench devices (art_bench.cpp)
+QImage ammeter();            // Img_amp  197 x 159
+QImage voltmeter();          // Img_volt 197 x 159
+QImage needle();             // Img_str  10 x 42
+QImage rheostatBox();        // Img_reo  142 x 120
+QImage litButton();          // Img_kn   16 x 16
+QImage digit(int value);     // Img_c<value> 19 x 33, value in {0,1,2,3,4,8,9}
+
+// Bench devices (art_devices.cpp)
+QImage switchPlate(bool on); // Img_vk0 / Img_vk1 103 x 103
+QImage lamp();               // Img_lamp 123 x 138
+QImage unlitLamp();          // Img_l    59 x 71
+QImage battery();            // Img_akum 166 x 146
+
+// Pages (art_pages.cpp)
+QImage titleLettering();     // Image1  491 x 125
+QImage photograph();         // Image2  211 x 212
+QImage procedureSheet();     // Image3  716 x 478
+QImage circuitDiagram();     // Img_sh1 293 x 174
+QImage icon();               // window icon 48 x 48
+
+// Fonts loaded from Debian's font packages by file, so the output does not
+// depend on the machine's fontconfig set-up. Returns the family name.
+QString fontFamily(const char *fileName);
+
+} // namespace art
