@@ -1,1 +1,68 @@
-// filled in later
+// The bench drawing: the whole bench bitmap of Img_osn, redrawn from the
+// switch and the rheostat position, and the circuit diagram copied onto Img_shema.
+#include "app/form1.h"
+#include "app/picture_box.h"
+#include "bench/bench_drawing.h"
+
+#include <QPainter>
+
+PictureBox *TForm1::digitPicture(int digit) const
+{
+    switch (digit) {
+    case 0: return Img_c0;
+    case 1: return Img_c1;
+    case 2: return Img_c2;
+    case 3: return Img_c3;
+    case 4: return Img_c4;
+    case 8: return Img_c8;
+    case 9: return Img_c9;
+    default: return nullptr;
+    }
+}
+
+void TForm1::paint_st()
+{
+    using namespace bench;
+    QImage &canvas = Img_osn->canvas();
+    QPainter p(&canvas);
+    p.setBrush(Qt::white);
+    p.fillRect(canvas.rect(), Qt::white);
+
+    {
+        QPainter schema(&Img_shema->canvas());
+        Img_sh1->drawPicture(schema, {0, 0});
+    }
+    Img_shema->canvasChanged();
+
+    Img_akum->drawPicture(p, kBatteryAt);
+    Img_reo->drawPicture(p, kRheostatAt);
+    if (state.reo_pos >= 0 && state.reo_pos < int(kDisplayTable.size())) {
+        Img_kn->drawPicture(p, litButtonAt(state.reo_pos));
+        const auto &digits = kDisplayTable[size_t(state.reo_pos)];
+        for (size_t i = 0; i < digits.size(); ++i)
+            if (PictureBox *digit = digitPicture(digits[i]))
+                digit->drawPicture(p, kDigitPlaces[i]);
+    }
+    (state.switch_on == 1 ? Img_vk1 : Img_vk0)->drawPicture(p, kSwitchAt);
+    Img_lamp->drawPicture(p, kLampAt);
+    if (state.switch_on == 0)
+        Img_l->drawPicture(p, kUnlitAt);
+    Img_amp->drawPicture(p, kAmmeterAt);
+    Img_volt->drawPicture(p, kVoltmeterAt);
+
+    p.setPen(QPen(QColor::fromRgb(kWireColour), kWireWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto dot = [&p](QRect box) {
+        // The pen stays inside the 6 x 6 box; the white brush fills the middle.
+        const qreal half = kWireWidth / 2.0;
+        p.drawEllipse(QRectF(box).adjusted(half, half, -half, -half));
+    };
+    for (size_t i = 0; i < kWires.size(); ++i) {
+        const auto path = kWires[i].path();
+        p.drawPolyline(path.data(), int(path.size()));
+        for (size_t d = 0; d < kDots.size(); ++d)
+            if (kDotAfterWire[d] == int(i) + 1)
+                dot(kDots[d]);
+    }
+    p.end();
+    Img_osn->canvasChanged();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// Desktop calculators looked for on PATH, in order of preference.
+const QStringList &calculatorCandidates();
+
+// The first installed calculator found in `searchPath` (PATH's form), or empty.
+QString findCalculator(const QString &searchPath);
+
+// Starts the system calculator detached, without arguments and without a
+// shell; nothing is reported when none can be started.
+void launchCalculator();
+
+#ifdef _WIN32
+void launchWindowsCalculator(); // calculator_win.cpp
+#endif
+
+} // namespace app

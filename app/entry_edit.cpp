@@ -1,0 +1,87 @@
+#include "app/entry_edit.h"
+
+#include "app/reporter.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+EntryEdit::EntryEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+QChar EntryEdit::judge(QChar typed)
+{
+    if (!m_onKeyPress)
+        return typed;
+    QChar key = typed;
+    try {
+        m_onKeyPress(this, key);
+    } catch (...) {
+        app::reportCurrentException();
+        return {};
+    }
+    return key;
+}
+
+static bool isEditCommand(const QKeyEvent *e)
+{
+    for (const auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                           QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (e->matches(seq))
+            return true;
+    return false;
+}
+
+void EntryEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Delete || isEditCommand(event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (text.size() == 1) {
+        const QChar key = judge(text.front());
+        if (key.isNull()) {
+            event->accept();
+        } else if (key == text.front()) {
+            QLineEdit::keyPressEvent(event);
+        } else {
+            QKeyEvent replaced(event->type(), key.unicode() < 0x80 ? key.unicode() : 0,
+                               event->modifiers(), QString(key), event->isAutoRepeat(),
+                               ushort(event->count()));
+            QLineEdit::keyPressEvent(&replaced);
+        }
+        return;
+    }
+    // Several characters from one key (a compose sequence): judge each against
+    // the text as it is when that character arrives.
+    for (const QChar c : text) {
+        const QChar key = judge(c);
+        if (key == QChar(u'\b'))
+            backspace();
+        else if (!key.isNull())
+            insert(QString(key));
+    }
+    event->accept();
+}
+
+void EntryEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent preeditOnly(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&preeditOnly);
+    for (const QChar c : commit) {
+        const QChar key = judge(c);
+        if (key == QChar(u'\b'))
+            backspace();
+        else if (!key.isNull())
+            insert(QString(key));
+    }
+    event->accept();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "bench/picture.h"
+
+#include <QImage>
+#include <QWidget>
+
+// A picture control: holds one picture, paints it by the key-colour rule when
+// Transparent is set, sizes itself to the picture when AutoSize is set, emits
+// clicked(), and offers a drawing canvas. The canvas is made on first use: a
+// white bitmap of the control's size, which then replaces the picture.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    void setPicture(const bench::Picture &picture);
+    const bench::Picture &picture() const { return m_picture; }
+
+    void setTransparent(bool on);
+    bool transparent() const { return m_transparent; }
+    void setAutoSize(bool on);
+    bool autoSize() const { return m_autoSize; }
+
+    // Draws this control's picture on `painter` at `at`, as paint_st draws its sources.
+    void drawPicture(QPainter &painter, QPoint at) const;
+
+    QImage &canvas();
+    bool hasCanvas() const { return !m_canvas.isNull(); }
+    // Call after drawing on the canvas: the control repaints at its next paint.
+    void canvasChanged();
+    // What the control shows of its canvas (key colour left out when transparent).
+    QImage shownCanvas() const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bench::Picture m_picture;
+    QImage m_canvas;
+    QImage m_shownCanvas;
+    bool m_transparent = false;
+    bool m_autoSize = false;
+    bool m_pressed = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace app {
+
+// Where an error that left a handler is shown. The program's default is the
+// toolkit's critical message box; tests put a recorder in its place so that
+// no modal box ever waits for a click.
+class ErrorReporter {
+public:
+    virtual ~ErrorReporter() = default;
+    virtual void showError(const QString &caption, const QString &text) = 0;
+};
+
+// Replaces the reporter (nullptr restores the message box); returns the previous one.
+ErrorReporter *setErrorReporter(ErrorReporter *reporter);
+ErrorReporter &errorReporter();
+
+// Shows the exception being handled (call inside a catch block).
+void reportCurrentException() noexcept;
+
+// Wraps a handler so that an exception leaving it is shown and the program
+// carries on. Every binding of the window goes through it.
+template <class F>
+auto guarded(F f)
+{
+    // A signal's own arguments (a button's checked flag) are not the handler's.
+    return [f = std::move(f)](auto &&...) {
+        try {
+            f();
+        } catch (...) {
+            reportCurrentException();
+        }
+    };
+}
+
+} // namespace app
