@@ -2,6 +2,10 @@
 
 #include "app/reporter.h"
 
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+
 namespace app {
 
 namespace {
@@ -32,5 +36,17 @@ void LabApplication::terminate()
 }
 
 void LabApplication::resetTerminating() { g_terminating = false; }
+
+void LabApplication::installFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
+        QFontDatabase::addApplicationFont(it.next());
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
 
 } // namespace app

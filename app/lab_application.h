@@ -15,6 +15,9 @@ public:
     static bool terminating();
     static void terminate();
     static void resetTerminating(); // for tests that build several windows
+
+    // The embedded fonts, and "Arial" of the layout drawn with Liberation Sans.
+    static void installFonts();
 };
 
 } // namespace app

@@ -4,10 +4,6 @@
 #include "app/lab_application.h"
 #include "app/termination.h"
 
-#include <QDirIterator>
-#include <QFont>
-#include <QFontDatabase>
-
 #include <memory>
 
 int main(int argc, char **argv)
@@ -16,11 +12,7 @@ int main(int argc, char **argv)
     application.setApplicationName(app::titleFromExecutable(QString::fromLocal8Bit(argv[0])));
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
 
-    // "Arial" of the layout is the embedded Liberation Sans.
-    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
-        QFontDatabase::addApplicationFont(it.next());
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    app::LabApplication::installFonts();
 
     const std::unique_ptr<display::DisplayMode> display = display::createPlatformDisplayMode();
     {

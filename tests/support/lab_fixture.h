@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared pieces of the window tests: a display that records what it is asked,
+// an error reporter that records instead of showing a modal box, and a
+// window built as the program builds it.
+
+#include "app/display_mode.h"
+#include "app/form1.h"
+#include "app/lab_application.h"
+#include "app/reporter.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+namespace testing_support {
+
+class FakeDisplay final : public display::DisplayMode {
+public:
+    explicit FakeDisplay(display::ScreenSize start = {1280, 1024}) : current(start) {}
+    display::ScreenSize screenSize() const override { return current; }
+    void setSize(quint16 w, quint16 h) override
+    {
+        requests.push_back({w, h});
+        current = {w, h};
+    }
+    display::ScreenSize current;
+    QList<display::ScreenSize> requests;
+};
+
+class RecordingReporter final : public app::ErrorReporter {
+public:
+    RecordingReporter() { m_previous = app::setErrorReporter(this); }
+    ~RecordingReporter() override { app::setErrorReporter(m_previous); }
+    void showError(const QString &caption, const QString &text) override
+    {
+        captions << caption;
+        texts << text;
+    }
+    QStringList captions;
+    QStringList texts;
+
+private:
+    app::ErrorReporter *m_previous = nullptr;
+};
+
+// A window with a recording display and reporter. Its pauses are replaced by
+// `pause` when given (tests of the slides), otherwise they are real.
+struct Lab {
+    Lab()
+    {
+        app::LabApplication::installFonts();
+        app::LabApplication::resetTerminating();
+        form = std::make_unique<TForm1>(display);
+    }
+    ~Lab()
+    {
+        form.reset();
+        app::LabApplication::resetTerminating();
+    }
+    FakeDisplay display;
+    RecordingReporter reporter;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace testing_support
