@@ -1,1 +1,291 @@
 #include "checks/number_text.h"
+
+#include "checks/lab_error.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace checks {
+
+// Every rounding below must be the x87 extended one (64-bit significand, nearest,
+// ties to even): a quotient such as 8 / 0,4 only comes out as 20 because of it.
+// g++ and clang give long double exactly that format on x86 and x86-64, and glibc
+// starts the FPU with 64-bit precision. A compiler whose long double is the double
+// format (MSVC) or IEEE quad (AArch64) would round differently in rare cases; such a
+// build has to opt in knowingly.
+#if !defined(OHM_APPROXIMATE_EXTENDED)
+static_assert(std::numeric_limits<long double>::digits == 64
+                  && std::numeric_limits<long double>::max_exponent == 16384,
+              "answers are judged in the x87 80-bit format; define OHM_APPROXIMATE_EXTENDED "
+              "to build with this compiler's long double, accepting that rare quotients are "
+              "then written differently");
+#endif
+
+namespace {
+
+using Extended = long double;
+
+const char *const kOverflow = "Floating point overflow";
+const char *const kDivisionByZero = "Floating point division by zero";
+const char *const kInvalidOperation = "Invalid floating point operation";
+
+// The largest power of ten applied in one step; larger ones are applied in several,
+// so a power alone never overflows where the product would not.
+constexpr int kLargestStep = std::numeric_limits<Extended>::max_exponent10 >= 4096 ? 4096 : 256;
+
+// 10^n for 0 <= n <= kLargestStep by binary powering, each product rounded to the
+// extended format. Up to 10^27 every factor and product is exact (5^27 < 2^64), so
+// the powers typed answers need are exact and applying one is a single correctly
+// rounded operation. Beyond that the power carries a few units of rounding in its
+// last place, far below what survives rounding to double or to 15 digits.
+Extended powerOfTen(int n)
+{
+    Extended result = 1;
+    Extended base = 10;
+    for (;;) {
+        if (n & 1)
+            result *= base;
+        n >>= 1;
+        if (n == 0)
+            return result;
+        base *= base;
+    }
+}
+
+// x * 10^k for k >= 0, x / 10^-k for k < 0: dividing by an exact power keeps
+// 0,1 the correctly rounded tenth, which multiplying by an inexact 10^-1 would not.
+Extended scaleByPowerOfTen(Extended x, std::int64_t k)
+{
+    if (k >= 0) {
+        for (; k > kLargestStep; k -= kLargestStep) {
+            if (!std::isfinite(x) || x == 0)
+                return x;
+            x *= powerOfTen(kLargestStep);
+        }
+        return x * powerOfTen(static_cast<int>(k));
+    }
+    std::int64_t n = -k;
+    for (; n > kLargestStep; n -= kLargestStep) {
+        if (!std::isfinite(x) || x == 0)
+            return x;
+        x /= powerOfTen(kLargestStep);
+    }
+    return x / powerOfTen(static_cast<int>(n));
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+int digitValue(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+// Digits d1…d18 of a positive finite magnitude as an integer in [10^17, 10^18), with
+// the exponent e for which the magnitude is 0.d1d2… × 10^e.
+struct LeadingDigits {
+    std::uint64_t digits;
+    int exponent;
+};
+
+LeadingDigits leadingDigits(Extended magnitude)
+{
+    constexpr Extended low = 1e17L;
+    constexpr Extended high = 1e18L;
+
+    int binary = 0;
+    std::frexp(magnitude, &binary); // magnitude in [2^(binary-1), 2^binary)
+    // log10(magnitude) >= (binary-1)·log10(2); the exponent is this estimate or one more.
+    int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521)) + 1;
+
+    Extended scaled = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        scaled = std::nearbyint(scaleByPowerOfTen(magnitude, 18 - exponent));
+        if (scaled > high)
+            ++exponent;
+        else if (scaled < low)
+            --exponent;
+        else
+            break;
+    }
+    // Rounding reached 10^18 (or, through an inexact large power, missed 10^17 by a
+    // hair): either way the digits are 1000… at the upper exponent.
+    if (scaled >= high) {
+        scaled = low;
+        ++exponent;
+    } else if (scaled < low) {
+        scaled = low;
+    }
+    return {static_cast<std::uint64_t>(scaled), exponent};
+}
+
+std::string toUtf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+bool readExtended(const QString &text, long double &value, QChar separator)
+{
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < length && text[i] == u' ')
+            ++i;
+    };
+
+    skipBlanks();
+    bool negative = false;
+    if (i < length && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+
+    const qsizetype numberStart = i;
+    Extended integer = 0;
+    const auto takeDigits = [&] {
+        std::int64_t count = 0;
+        while (i < length && isDigit(text[i])) {
+            // Two x87 operations, each rounded, exactly as the value grows digit by digit.
+            integer *= 10;
+            integer += digitValue(text[i]);
+            ++i;
+            ++count;
+        }
+        return count;
+    };
+
+    takeDigits();
+    std::int64_t fractionDigits = 0;
+    if (i < length && text[i] == separator) {
+        ++i;
+        fractionDigits = takeDigits();
+    }
+    if (i == numberStart)
+        return false;
+
+    int exponent = 0;
+    if (i < length && (text[i] == u'E' || text[i] == u'e')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < length && (text[i] == u'+' || text[i] == u'-')) {
+            exponentNegative = text[i] == u'-';
+            ++i;
+        }
+        // Digits stop being taken once the exponent reaches 500; any left over
+        // make the text fail below.
+        while (i < length && isDigit(text[i]) && exponent < 500) {
+            exponent = exponent * 10 + digitValue(text[i]);
+            ++i;
+        }
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+
+    skipBlanks();
+    if (i != length)
+        return false;
+
+    // Zero times any power is zero: no overflow and nothing invalid, however
+    // large the exponent.
+    Extended result = integer == 0 ? integer
+                                   : scaleByPowerOfTen(integer, exponent - fractionDigits);
+    if (negative)
+        result = -result;
+    // An extended overflow anywhere on the way leaves an infinity.
+    if (!std::isfinite(result))
+        return false;
+    value = result;
+    return true;
+}
+
+double readNumber(const QString &text, QChar separator)
+{
+    Extended value = 0;
+    if (!readExtended(text, value, separator))
+        throw LabError("'" + toUtf8(text) + "' is not a valid floating point value");
+#if LDBL_MANT_DIG > DBL_MANT_DIG
+    // Half a unit in the last place above the largest double: from here on, rounding
+    // to double would give an infinity.
+    constexpr Extended doubleOverflow = 0x1.fffffffffffff8p1023L;
+    if (std::fabs(value) >= doubleOverflow)
+        throw LabError(kOverflow);
+#endif
+    const double rounded = static_cast<double>(value);
+    if (std::isinf(rounded))
+        throw LabError(kOverflow);
+    return rounded;
+}
+
+long double divide(double u, double i)
+{
+    if (std::isnan(u) || std::isnan(i) || (std::isinf(u) && std::isinf(i)) || (u == 0 && i == 0))
+        throw LabError(kInvalidOperation);
+    if (i == 0)
+        throw LabError(kDivisionByZero);
+    return static_cast<Extended>(u) / static_cast<Extended>(i);
+}
+
+QString writeNumber(long double value, QChar separator)
+{
+    if (value != value)
+        return QStringLiteral("NAN");
+    if (!(std::fabs(value) <= std::numeric_limits<Extended>::max()))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    LeadingDigits leading = leadingDigits(std::fabs(value));
+
+    // Round to 15 digits by the 16th alone; a carry out of d1 leaves 1 one place up.
+    constexpr std::uint64_t fifteenDigits = 1'000'000'000'000'000ULL;
+    std::uint64_t top = leading.digits / 1000;
+    if ((leading.digits / 100) % 10 >= 5 && ++top == fifteenDigits) {
+        top = fifteenDigits / 10;
+        ++leading.exponent;
+    }
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, top);
+    std::string digitText(buffer, written.ptr);
+    digitText.erase(digitText.find_last_not_of('0') + 1);
+
+    const QString digits = QString::fromLatin1(digitText.data(), static_cast<qsizetype>(digitText.size()));
+    const qsizetype count = digits.size();
+    const int e = leading.exponent;
+
+    QString out;
+    if (std::signbit(value))
+        out += u'-';
+    if (e > 15 || e < -3) {
+        out += digits[0];
+        if (count > 1) {
+            out += separator;
+            out += QStringView(digits).mid(1);
+        }
+        out += u'E';
+        out += QString::fromStdString(std::to_string(e - 1));
+    } else if (e <= 0) {
+        out += u'0';
+        out += separator;
+        out += QString(-e, u'0');
+        out += digits;
+    } else if (count <= e) {
+        out += digits;
+        out += QString(e - count, u'0');
+    } else {
+        out += QStringView(digits).left(e);
+        out += separator;
+        out += QStringView(digits).mid(e);
+    }
+    return out;
+}
+
+} // namespace checks
