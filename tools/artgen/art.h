@@ -6,7 +6,10 @@
 // visible is never (0,0,0) or (1,1,1) but at least (2,2,2). The coder
 // (gif/jpeg writers in this folder) keeps that distinction.
 
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QString>
 
 namespace art {
 
@@ -33,6 +36,30 @@ QImage icon();               // window icon 48 x 48
 
 // Fonts loaded from Debian's font packages by file, so the output does not
 // depend on the machine's fontconfig set-up. Returns the family name.
+// fileName is a file of /usr/share/fonts/truetype/dejavu/ or
+// /usr/share/fonts/truetype/liberation2/ ("DejaVuSans.ttf",
+// "LiberationSerif-Regular.ttf") or an absolute path; a missing font stops
+// the generator.
 QString fontFamily(const char *fileName);
+
+// Shared drawing helpers (art_common.cpp)
+
+// A font of the given file at a pixel size, unhinted so that the outlines are
+// the same on every machine.
+QFont makeFont(const char *fileName, qreal pixelSize, bool bold = false);
+
+// The outline of a text set on the baseline y = 0, starting at x = 0.
+QPainterPath outlineText(const QFont &font, const QString &text);
+
+// Moves and scales a path uniformly so that its bounding box spans rows
+// top..bottom (pixel rows, both included) and is centred on the column
+// centreX (pixel column: its centre is centreX + 0.5).
+QPainterPath fitOutline(const QPainterPath &path, qreal centreX, int top, int bottom);
+
+// Sets one pixel of a 32-bit image, fully opaque.
+void setOpaquePixel(QImage &image, int x, int y, QColor colour);
+
+// An image of the size filled with the colour, Format_RGB32.
+QImage solidImage(int width, int height, QColor colour);
 
 } // namespace art
