@@ -41,12 +41,19 @@ double distanceToWires(QPoint px)
 
 bool nearWireOrDot(QPoint px)
 {
-    if (distanceToWires(px) < 3.0)
-        return true;
-    for (const QRect &d : kDots)
-        if (d.adjusted(-2, -2, 2, 2).contains(px))
-            return true;
-    return false;
+    // Worked out once for the whole bench.
+    static const QImage mask = [] {
+        QImage m(kBenchSize, QImage::Format_Grayscale8);
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x) {
+                bool near = distanceToWires({x, y}) < 3.0;
+                for (const QRect &d : kDots)
+                    near = near || d.adjusted(-2, -2, 2, 2).contains(x, y);
+                m.scanLine(y)[x] = near ? 1 : 0;
+            }
+        return m;
+    }();
+    return mask.rect().contains(px) && mask.constScanLine(px.y())[px.x()] != 0;
 }
 
 // Compares the bench at `at` with a picture drawn there, pixel by pixel,
@@ -232,7 +239,7 @@ private slots:
             }
         }
         // Beside a wire, where nothing else is, the bench is white: the wire is 3 px wide.
-        const QPoint besides[] = {{625, 300}, {615, 300}, {300, 436}, {300, 442}, {7, 320}, {13, 320},
+        const QPoint besides[] = {{625, 300}, {615, 300}, {400, 436}, {400, 442}, {7, 320}, {13, 320},
                                   {100, 292}, {100, 298}, {280, 233}, {280, 239}};
         for (const QPoint p : besides)
             QVERIFY2(bench.pixel(p) == kWhite, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
@@ -242,7 +249,7 @@ private slots:
                 for (int x = dot.left(); x <= dot.right(); ++x) {
                     const QPoint p(x, y);
                     const double r = QLineF(QPointF(p) + QPointF(0.5, 0.5), QRectF(dot).center()).length();
-                    if (r < 2.5 && distanceToWires(p) >= 2.5) {
+                    if (r < 2.6 && distanceToWires(p) >= 2.0) {
                         ++onlyDot;
                         QCOMPARE(bench.pixel(p), kWireColour);
                     }
