@@ -140,7 +140,8 @@ void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
     const qreal scale = (kLabelBottom - kLabelTop) / digitBox.height(); // 9 px digits
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    // A hair of outline gives the small figures the weight of printed ones.
+    p.setPen(QPen(kInk, 0.3));
     p.setBrush(kInk);
     const QFontMetricsF metrics(f);
     for (int i = 0; i < 6; ++i) {
