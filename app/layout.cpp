@@ -5,6 +5,7 @@
 #include "app/shape_rect.h"
 #include "bench/picture_set.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -234,8 +235,11 @@ void build(QWidget *form)
             w->setCursor(Qt::PointingHandCursor);
         if (auto *box = qobject_cast<PictureBox *>(w))
             box->setAutoSize(c.flags & AutoSize);
-        if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && !text.isEmpty())
-            label->resize(label->sizeHint());
+        if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && !text.isEmpty()) {
+            // Sized to its one line of text, as the layout's captions all fit one line.
+            const QFontMetrics fm(label->font());
+            label->resize(std::max(c.width, fm.horizontalAdvance(text) + 1), std::max(c.height, fm.height()));
+        }
         if (c.flags & Hidden)
             w->setVisible(false);
         made[c.name] = w;
