@@ -42,7 +42,7 @@ QImage icon();               // window icon 48 x 48
 // the generator.
 QString fontFamily(const char *fileName);
 
-// Shared drawing helpers (art_common.cpp)
+// Shared drawing functions (art_common.cpp)
 
 // A font of the given file at a pixel size, unhinted so that the outlines are
 // the same on every machine.
