@@ -24,9 +24,11 @@ public:
     virtual void setSize(quint16 width, quint16 height) = 0;
 };
 
-// Chooses the backend for the platform the program runs on: XRandR on X11,
-// the system call on Windows, and one that does nothing anywhere else
-// (Wayland, Xwayland, offscreen).
+// Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb
+// platform), the system call on Windows, and one that only reports the
+// primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
+// QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
+// connection, so it is used only while the application object exists.
 std::unique_ptr<DisplayMode> createPlatformDisplayMode();
 
 } // namespace display
