@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the lab and runs the whole test suite:
+# the unit and window tests, the real X server tests, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers and the
+# Windows syntax check. Exits non-zero when anything fails.
+set -uo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+# shellcheck disable=SC2086
+ohm_install $OHM_RUN_PACKAGES $OHM_TEST_PACKAGES || exit 1
+
+failed=()
+step() {
+    local name=$1; shift
+    echo "=== $name"
+    if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+}
+
+jobs=$(nproc)
+step "build" ohm_build "$OHM_ROOT/build"
+step "tests" ctest --test-dir "$OHM_ROOT/build" --output-on-failure -j "$jobs"
+step "sanitizer build" ohm_build "$OHM_ROOT/build-sanitize" -DOHM_SANITIZE=ON -DOHM_BUILD_TOOLS=OFF
+step "tests under sanitizers" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$OHM_ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE "no-sanitize"
+step "windows syntax check" "$OHM_ROOT/.ci/mingw-check.sh"
+if [ -x "$OHM_ROOT/fuzz/run.sh" ]; then
+    step "fuzzing" "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Failed: ${failed[*]}"
+    exit 1
+fi
+echo "All steps passed."

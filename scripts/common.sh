@@ -1,0 +1,40 @@
+# Shared by run.sh and run-tests.sh: install what is missing, then build.
+# Sourced, not run.
+
+OHM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian 12 packages the lab needs to build and run.
+OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+  libgif-dev libjpeg-dev libxrandr-dev libx11-dev fonts-liberation2 fonts-dejavu-core
+  fonts-dejavu-extra"
+# And to run the whole test suite: real X servers, input and screenshots, the
+# install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks.
+OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
+  xdotool imagemagick x11-apps desktop-file-utils appstream dpkg-dev file
+  g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind"
+
+ohm_install() {
+    local missing=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then sudo=sudo; else
+            echo "These packages are missing and installing them needs root:$missing" >&2
+            return 1
+        fi
+    fi
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# ohm_build <build dir> [cmake options...]
+ohm_build() {
+    local dir=$1; shift
+    cmake -S "$OHM_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
+    cmake --build "$dir" --parallel "$(nproc)"
+}
