@@ -32,7 +32,7 @@ T *control(QWidget *form, const char *name)
     return w;
 }
 
-QIcon windowIcon()
+QIcon iconFromResource()
 {
     QFile f(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size())));
     if (!f.open(QIODevice::ReadOnly))
@@ -53,7 +53,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(layout::windowCaption());
-    setWindowIcon(windowIcon());
+    setWindowIcon(iconFromResource()); // QWidget::windowIcon() would hide a helper of that name
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
