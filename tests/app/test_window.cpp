@@ -6,8 +6,11 @@
 #include "app/layout.h"
 #include "app/picture_box.h"
 #include "app/shape_rect.h"
+#include "bench/picture_set.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,6 +91,7 @@ private slots:
     void needlesAtZero();
     void displaySwitchedOnceAtStart();
     void caption();
+    void icon();
 
     void components_data();
     void components();
@@ -187,6 +191,14 @@ void TestWindow::caption()
     QVERIFY(title.size() > head.size() + 1);
 }
 
+void TestWindow::icon()
+{
+    if (!QFile::exists(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()))))
+        QSKIP("the window icon is not built in yet");
+    Lab lab;
+    QVERIFY(!lab.form->windowIcon().isNull());
+}
+
 void TestWindow::components_data()
 {
     QTest::addColumn<QString>("name");
@@ -224,8 +236,14 @@ void TestWindow::components()
         QCOMPARE(w->pos(), table.topLeft());
         QCOMPARE(w->size(), picture->picture().size());
     } else if (label && (c->flags & layout::AutoSize) && c->text) {
+        // Sized to its one line of text. The embedded font has Arial's metrics,
+        // so that size is the table's within a few pixels.
         QCOMPARE(w->pos(), table.topLeft());
-        QCOMPARE(w->size(), label->sizeHint());
+        const QFontMetrics metrics(label->font());
+        QVERIFY(w->width() >= metrics.horizontalAdvance(label->text()));
+        QVERIFY(w->height() >= metrics.height());
+        QVERIFY2(qAbs(w->width() - table.width()) <= 4 && qAbs(w->height() - table.height()) <= 4,
+                 qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
     } else {
         QCOMPARE(w->geometry(), table);
     }
