@@ -238,6 +238,23 @@ IndexedImage quantize(const QImage &picture, int paletteSize, KeyLayout key, boo
             colours.push_back({{qRed(c), qGreen(c), qBlue(c)}, n});
         for (const auto &e : reduce(colours, available))
             chosen.push_back(clampNearBlack(qRgb(e[0], e[1], e[2])));
+        // Near-black ink stays exactly as drawn: averaging would lighten it.
+        const auto count = [&histogram](QRgb c) {
+            const auto it = histogram.find(c);
+            return it == histogram.end() ? 0LL : it->second;
+        };
+        const QRgb ink = count(qRgb(2, 2, 2)) >= count(qRgb(3, 3, 3)) ? qRgb(2, 2, 2) : qRgb(3, 3, 3);
+        if (count(ink) > 0) {
+            auto near = std::min_element(chosen.begin(), chosen.end(), [ink](QRgb a, QRgb b) {
+                const auto d = [ink](QRgb c) {
+                    return std::abs(qRed(c) - qRed(ink)) + std::abs(qGreen(c) - qGreen(ink))
+                        + std::abs(qBlue(c) - qBlue(ink));
+                };
+                return d(a) < d(b);
+            });
+            if (near != chosen.end() && qRed(*near) <= 16 && qGreen(*near) <= 16 && qBlue(*near) <= 16)
+                *near = ink;
+        }
     }
     // Dark to light, so the palette reads well in a viewer and stays stable.
     std::sort(chosen.begin(), chosen.end(), [](QRgb a, QRgb b) {
