@@ -9,10 +9,12 @@ source "$(dirname "$0")/scripts/common.sh"
 ohm_install $OHM_RUN_PACKAGES $OHM_TEST_PACKAGES || exit 1
 
 failed=()
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 step() {
     local name=$1; shift
     echo "=== $name"
-    if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+    if "$@" 2>&1 | tee -a "$log"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 
 jobs=$(nproc)
@@ -26,8 +28,12 @@ if [ -x "$OHM_ROOT/fuzz/run.sh" ]; then
     step "fuzzing" "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"
 fi
 
+# One closing line over every ctest run: "N passed, N failed".
+read -r total bad < <(awk '/tests passed, [0-9]+ tests failed out of/ {t += $NF; f += $4} END {print t+0, f+0}' "$log")
 if [ ${#failed[@]} -gt 0 ]; then
-    echo "Failed: ${failed[*]}"
+    echo "Failed steps: ${failed[*]}"
+    echo "ctest: $((total - bad)) passed, $bad failed"
     exit 1
 fi
 echo "All steps passed."
+echo "ctest: $((total - bad)) passed, $bad failed"
