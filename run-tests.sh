@@ -24,8 +24,11 @@ step "sanitizer build" ohm_build "$OHM_ROOT/build-sanitize" -DOHM_SANITIZE=ON -D
 step "tests under sanitizers" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$OHM_ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE "no-sanitize"
 step "windows syntax check" "$OHM_ROOT/.ci/mingw-check.sh"
-if [ -x "$OHM_ROOT/fuzz/run.sh" ]; then
-    step "fuzzing" "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"
+if [ -f "$OHM_ROOT/fuzz/run.sh" ]; then
+    step "fuzzing" bash "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"
+fi
+if [ -f "$OHM_ROOT/.ci/valgrind.sh" ]; then
+    step "valgrind" bash "$OHM_ROOT/.ci/valgrind.sh" "$OHM_ROOT/build"
 fi
 
 # One closing line over every ctest run: "N passed, N failed".
