@@ -25,6 +25,18 @@ QChar EntryEdit::judge(QChar typed)
     return key;
 }
 
+// Types each character as judged against the text as it is when that character arrives.
+void EntryEdit::typeJudged(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar key = judge(c);
+        if (key == QChar(u'\b'))
+            backspace();
+        else if (!key.isNull())
+            insert(QString(key));
+    }
+}
+
 static bool isEditCommand(const QKeyEvent *e)
 {
     for (const auto seq : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
@@ -55,15 +67,8 @@ void EntryEdit::keyPressEvent(QKeyEvent *event)
         }
         return;
     }
-    // Several characters from one key (a compose sequence): judge each against
-    // the text as it is when that character arrives.
-    for (const QChar c : text) {
-        const QChar key = judge(c);
-        if (key == QChar(u'\b'))
-            backspace();
-        else if (!key.isNull())
-            insert(QString(key));
-    }
+    // Several characters from one key (a compose sequence).
+    typeJudged(text);
     event->accept();
 }
 
@@ -76,12 +81,6 @@ void EntryEdit::inputMethodEvent(QInputMethodEvent *event)
     }
     QInputMethodEvent preeditOnly(event->preeditString(), event->attributes());
     QLineEdit::inputMethodEvent(&preeditOnly);
-    for (const QChar c : commit) {
-        const QChar key = judge(c);
-        if (key == QChar(u'\b'))
-            backspace();
-        else if (!key.isNull())
-            insert(QString(key));
-    }
+    typeJudged(commit);
     event->accept();
 }

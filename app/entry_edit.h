@@ -23,5 +23,6 @@ protected:
 
 private:
     QChar judge(QChar typed);
+    void typeJudged(const QString &text);
     KeyPressHandler m_onKeyPress;
 };

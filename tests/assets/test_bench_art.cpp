@@ -1,6 +1,7 @@
 // The instruments, needle, rheostat box, lit button and display digits,
 // measured on the decoded pictures the program carries. The JPEG pictures are
 // judged by contrast with their surroundings, not by exact colours.
+#include "tests/support/needle_wedge.h"
 #include "picture_probe.h"
 
 #include <QTest>
@@ -284,19 +285,7 @@ void TestBenchArt::terminals()
 
 void TestBenchArt::needleWedge()
 {
-    // Columns of the wedge, row by row: the right side widens a row before
-    // the left, every eight rows or so, up to the full 10 pixels.
-    auto span = [](int row) -> QPair<int, int> {
-        if (row <= 7) return {4, 5};
-        if (row == 8) return {4, 6};
-        if (row <= 16) return {3, 6};
-        if (row == 17) return {3, 7};
-        if (row <= 24) return {2, 7};
-        if (row == 25) return {2, 8};
-        if (row <= 32) return {1, 8};
-        if (row == 33) return {1, 9};
-        return {0, 9};
-    };
+    const auto span = [](int row) { return testing_support::needleWedge(row); };
     for (int y = 0; y < 42; ++y) {
         const auto [left, right] = span(y);
         for (int x = 0; x < 10; ++x) {

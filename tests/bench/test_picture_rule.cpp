@@ -2,6 +2,7 @@
 #include "app/picture_box.h"
 #include "bench/picture.h"
 #include "bench/picture_set.h"
+#include "tests/support/needle_wedge.h"
 
 #include <QPainter>
 #include <QTest>
@@ -17,19 +18,7 @@ Picture load(std::string_view control)
     return Picture::fromResource(*info);
 }
 
-// The needle's wedge: its columns in each row.
-std::pair<int, int> wedge(int row)
-{
-    if (row <= 7) return {4, 5};
-    if (row == 8) return {4, 6};
-    if (row <= 16) return {3, 6};
-    if (row == 17) return {3, 7};
-    if (row <= 24) return {2, 7};
-    if (row == 25) return {2, 8};
-    if (row <= 32) return {1, 8};
-    if (row == 33) return {1, 9};
-    return {0, 9};
-}
+using testing_support::needleWedge;
 
 bool allOpaque(const QImage &img)
 {
@@ -95,7 +84,7 @@ private slots:
         const QImage drawn = needle.bitmap(true);
         QCOMPARE(drawn.size(), QSize(10, 42));
         for (int y = 0; y < 42; ++y) {
-            const auto [l, r] = wedge(y);
+            const auto [l, r] = needleWedge(y);
             for (int x = 0; x < 10; ++x) {
                 const bool inside = x >= l && x <= r;
                 QVERIFY2((qAlpha(drawn.pixel(x, y)) == 255) == inside,
