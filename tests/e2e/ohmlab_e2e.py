@@ -526,7 +526,9 @@ def scenario_lesson(lab, tmp):
     calc_log = os.path.join(tmp, "xcalc.log")
     bin_dir = os.path.join(tmp, "bin")
     os.mkdir(bin_dir)
-    stand_in = os.path.join(bin_dir, "xcalc")
+    # Named like the calculator the lab looks for first, so a real one
+    # installed on the machine cannot be chosen before it.
+    stand_in = os.path.join(bin_dir, "gnome-calculator")
     with open(stand_in, "w") as f:
         f.write(f"#!/bin/sh\necho \"xcalc $*\" >> '{calc_log}'\n")
     os.chmod(stand_in, 0o755)
