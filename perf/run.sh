@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Builds and runs the lab's benchmarks and prints a summary table.
+#
+#   perf/run.sh [build-dir]        (default: /tmp/build-perf)
+#
+# Every figure is a ratio to a baseline measured in the same run, or a
+# fraction of one run's own time: absolute times of different machines and
+# runs are not comparable.
+#
+#   a) start-up: process start to the first frame of the window (mapped and
+#      exposed) on a real X server, and peak resident memory; the lab against
+#      a bare window with one label, medians of interleaved runs
+#   b) CPU time over wall time while both needles slide, with the real pause,
+#      and with a polling pause for comparison
+#   c) one needle's full sweep (15 pauses), wall time
+#   d) bench_core: paint_st against one plain copy of its bitmap, and the
+#      number reading, writing and resistance check
+#
+# A target that is missed is printed as a FAIL line but does NOT make this
+# script fail: the team decides what to do about it. The exit status is
+# non-zero only when something could not be built or measured. Without an X
+# server that can start (tests/xorg/with-xorg.sh), part a) is skipped with a
+# SKIP line, which is not a failure.
+#
+# Environment: OHM_PERF_RUNS start-up runs of each program (7; one more of
+# each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
+# kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core.
+set -uo pipefail
+
+# Run under the X server: the start-up runs, one FIRST_FRAME line each.
+if [ "${1:-}" = "--inside-xorg" ]; then
+    build=$2 runs=$3 out=$4
+    lab=$build/Ohmlab
+    base=$build/perf/baseline_window
+    probe=$build/perf/first_frame
+    screen() { xrandr --current | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
+    before=$(screen)
+    one() { # name program
+        local line
+        if line=$("$probe" -- "$2" 2>/dev/null | grep '^FIRST_FRAME'); then
+            echo "$1 $line"
+        else
+            echo "$1 FAILED"
+        fi
+        if [ "$1" = lab ] && [ "$(screen)" != "$before" ]; then
+            echo "lab RESTORE_FAILED $(screen)"
+            xrandr -s "$before" >/dev/null 2>&1
+        fi
+    }
+    one warmup-lab "$lab" >/dev/null
+    one warmup-baseline "$base" >/dev/null
+    for i in $(seq "$runs"); do
+        # Alternate which goes first, so neither always follows the other.
+        if [ $((i % 2)) -eq 1 ]; then
+            one lab "$lab"; one baseline "$base"
+        else
+            one baseline "$base"; one lab "$lab"
+        fi
+    done >"$out"
+    exit 0
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${1:-/tmp/build-perf}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+runs=${OHM_PERF_RUNS:-7}
+sweeps=${OHM_PERF_SWEEPS:-7}
+export LC_ALL=C
+
+results=$build/perf-results
+mkdir -p "$results" || exit 1
+# Qt wants a private runtime directory; one of our own keeps its warning away.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$results/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
+missing=0       # things that could not be measured
+rows=()         # the summary table
+row() { rows+=("$(printf '%-34s %-12s %-12s %-9s %-14s %s' "$@")"); }
+note_missing() { echo "NOT MEASURED: $*" >&2; missing=$((missing + 1)); }
+verdict() { awk -v v="$1" -v op="$2" -v a="$3" -v b="${4:-0}" 'BEGIN {
+    ok = (op == "le") ? v <= a : (op == "lt") ? v < a : (v >= a && v <= b)
+    print ok ? "PASS" : "FAIL" }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+field() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p"; }
+
+echo "== building in $build"
+generator=()
+command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
+if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DOHM_BUILD_BENCHMARKS=ON -DOHM_BUILD_TESTS=OFF >"$results/configure.log" 2>&1; then
+    tail -20 "$results/configure.log" >&2
+    echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
+    exit 1
+fi
+targets=(Ohmlab bench_core baseline_window sweep_probe first_frame)
+if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
+    grep -E 'error|Error' "$results/build.log" | head -20 >&2
+    echo "perf/run.sh: building failed (log: $results/build.log)" >&2
+    exit 1
+fi
+
+# ---- a) start-up on a real X server
+echo "== a) start-up: $runs runs of the lab and of the baseline, interleaved"
+startup=$results/startup.txt
+rm -f "$startup"
+"$root/tests/xorg/with-xorg.sh" -q -- "$0" --inside-xorg "$build" "$runs" "$startup" 2>"$results/xorg.log"
+xstatus=$?
+if [ "$xstatus" -eq 77 ]; then
+    reason=$(sed -n 's/^with-xorg: SKIP: //p' "$results/xorg.log" | head -1)
+    echo "SKIP start-up: no X server could start (${reason:-see $results/xorg.log})"
+    row "start-up to first frame" - - - "at most 1.2" SKIP
+    row "peak resident memory" - - - "at most 1.2" SKIP
+elif [ "$xstatus" -ne 0 ] || [ ! -s "$startup" ]; then
+    cat "$results/xorg.log" >&2
+    note_missing "start-up (the X part ended with status $xstatus)"
+    row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
+    row "peak resident memory" - - - "at most 1.2" "NOT MEASURED"
+else
+    cat "$startup"
+    if grep -q FAILED "$startup"; then
+        grep FAILED "$startup" >&2
+        grep -q 'lab FAILED\|baseline FAILED' "$startup" && note_missing "some start-up runs showed no window"
+        grep -q RESTORE_FAILED "$startup" && echo "WARNING: the lab left the display mode changed after a run" >&2
+    fi
+    pick() { grep "^$1 FIRST_FRAME" "$startup" | field "$2" | median; }
+    if lf=$(pick lab frame_ms) && bf=$(pick baseline frame_ms) &&
+        lm=$(pick lab maxrss_kb) && bm=$(pick baseline maxrss_kb); then
+        lp=$(pick lab painted_ms) bp=$(pick baseline painted_ms)
+        lc=$(pick lab cpu_ms) bc=$(pick baseline cpu_ms)
+        fr=$(awk -v a="$lf" -v b="$bf" 'BEGIN { printf "%.2f", a / b }')
+        mr=$(awk -v a="$lm" -v b="$bm" 'BEGIN { printf "%.2f", a / b }')
+        echo "first frame (median): lab $lf ms, baseline $bf ms; CPU by then: lab $lc ms, baseline $bc ms"
+        if awk -v a="$lp" -v b="$bp" 'BEGIN { exit !(a > 0 && b > 0) }'; then
+            echo "first drawing into the window (median, information): lab $lp ms, baseline $bp ms," \
+                "ratio $(awk -v a="$lp" -v b="$bp" 'BEGIN { printf "%.2f", a / b }')"
+        fi
+        echo "RESULT startup ratio=$fr target=at most 1.2 $(verdict "$fr" le 1.2)"
+        echo "RESULT memory ratio=$mr target=at most 1.2 $(verdict "$mr" le 1.2)"
+        row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.2" "$(verdict "$fr" le 1.2)"
+        mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+        echo "peak resident memory (median): lab $(mb "$lm"), baseline $(mb "$bm")"
+        row "peak resident memory" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.2" "$(verdict "$mr" le 1.2)"
+    else
+        note_missing "start-up (no complete lab/baseline pair)"
+        row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
+        row "peak resident memory" - - - "at most 1.2" "NOT MEASURED"
+    fi
+fi
+
+# ---- b) and c) the needle sweeps, headless
+echo "== b), c) needle sweeps: $sweeps switch clicks each way, real and polling pause"
+sweepLog=$results/sweep.txt
+if QT_QPA_PLATFORM=offscreen "$build/perf/sweep_probe" "$sweeps" >"$sweepLog" 2>"$results/sweep.err"; then
+    grep -v '^RESULT' "$sweepLog"
+    get() { sed -n "s/^RESULT $1=//p" "$sweepLog"; }
+    cpu=$(get sweep_cpu_pct) poll=$(get polling_cpu_pct) sweep=$(get sweep_s)
+    echo "CPU while both needles slide (switch-on, median): ${cpu} %; with a polling pause: ${poll} %" \
+        "(switch-off: $(get sweep_off_cpu_pct) %)"
+    echo "one needle's sweep: median $sweep s over $(get sweep_samples) sweeps" \
+        "(from $(get sweep_min_s) to $(get sweep_max_s) s)"
+    echo "RESULT sweep_cpu pct=$cpu target=below 5 % $(verdict "$cpu" lt 5)"
+    echo "RESULT sweep_duration s=$sweep target=0.15..0.25 s $(verdict "$sweep" in 0.15 0.25)"
+    row "CPU while the needles slide" "$cpu %" "poll $poll %" - "below 5 %" "$(verdict "$cpu" lt 5)"
+    row "one needle's sweep (15 pauses)" "$sweep s" - - "0.15..0.25 s" "$(verdict "$sweep" in 0.15 0.25)"
+else
+    cat "$sweepLog" "$results/sweep.err" >&2
+    note_missing "needle sweeps (sweep_probe failed)"
+    row "CPU while the needles slide" - - - "below 5 %" "NOT MEASURED"
+    row "one needle's sweep (15 pauses)" - - - "0.15..0.25 s" "NOT MEASURED"
+fi
+
+# ---- d) bench_core
+echo "== d) bench_core (Google Benchmark; takes about a minute)"
+benchLog=$results/bench_core.txt
+# shellcheck disable=SC2086 # extra options are split on purpose
+if QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${OHM_PERF_BENCH_ARGS:-} \
+        >"$benchLog" 2>"$results/bench_core.err"; then
+    echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order:"
+    grep -E '_median' "$benchLog" | sort
+    grep -E '^paint_st|^of paint_st' "$benchLog"
+    line=$(grep '^RESULT paint_st/copy' "$benchLog")
+    if [ -n "$line" ]; then
+        echo "$line"
+        ratio=$(echo " $line" | field ratio)
+        paint=$(sed -n 's/^paint_st \([0-9.]*\) us.*/\1/p' "$benchLog")
+        copy=$(sed -n 's/.*(memcpy) \([0-9.]*\) us.*/\1/p' "$benchLog")
+        row "paint_st / copy of its bitmap" "$paint us" "$copy us" "$ratio" "at most 5" "$(verdict "$ratio" le 5)"
+    else
+        note_missing "paint_st ratio (bench_core printed none)"
+        row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+    fi
+else
+    cat "$benchLog" "$results/bench_core.err" >&2
+    note_missing "bench_core failed"
+    row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+fi
+
+echo
+echo "== summary (logs in $results)"
+printf '%-34s %-12s %-12s %-9s %-14s %s\n' measure lab baseline ratio target verdict
+printf '%s\n' "${rows[@]}"
+if [ "$missing" -ne 0 ]; then
+    echo "$missing thing(s) could not be measured" >&2
+    exit 1
+fi
+exit 0
