@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace app {
 
@@ -43,8 +44,14 @@ void LabApplication::installFonts()
     if (done)
         return;
     done = true;
-    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
-        QFontDatabase::addApplicationFont(it.next());
+    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();) {
+        const QResource font(it.next());
+        if (font.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char *>(font.data()), qsizetype(font.size())));
+        else
+            QFontDatabase::addApplicationFontFromData(font.uncompressedData());
+    }
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }

@@ -12,9 +12,6 @@ PictureBox::PictureBox(QWidget *parent)
 void PictureBox::setPicture(const bench::Picture &picture)
 {
     m_picture = picture;
-    // GIF pictures are decoded while the window is built; JPEG ones on first draw.
-    if (!m_picture.isEmpty() && m_picture.coding() == bench::Coding::Gif)
-        m_picture.bitmap(m_transparent);
     if (m_autoSize && !m_picture.isEmpty())
         resize(m_picture.size());
     update();
@@ -52,20 +49,31 @@ QImage &PictureBox::canvas()
 
 void PictureBox::canvasChanged()
 {
-    m_shownCanvas = m_transparent ? bench::keyedByBottomLeft(m_canvas) : QImage();
+    m_shownDirty = true;
     update();
 }
 
 QImage PictureBox::shownCanvas() const
 {
-    return m_transparent ? m_shownCanvas : m_canvas;
+    if (!m_transparent)
+        return m_canvas;
+    // Keyed when shown, and only when the drawing really changed: the circuit
+    // diagram is drawn again over itself on every bench redraw.
+    if (m_shownDirty) {
+        m_shownDirty = false;
+        if (m_shownCanvas.isNull() || m_canvas != m_shownFrom) {
+            m_shownCanvas = bench::keyedByBottomLeft(m_canvas);
+            m_shownFrom = m_canvas;
+        }
+    }
+    return m_shownCanvas;
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (hasCanvas())
-        painter.drawImage(0, 0, m_transparent ? m_shownCanvas : m_canvas);
+        painter.drawImage(0, 0, shownCanvas());
     else
         drawPicture(painter, {0, 0});
 }

@@ -43,7 +43,9 @@ protected:
 private:
     bench::Picture m_picture;
     QImage m_canvas;
-    QImage m_shownCanvas;
+    mutable QImage m_shownCanvas;
+    mutable QImage m_shownFrom; // the drawing m_shownCanvas was keyed from
+    mutable bool m_shownDirty = true;
     bool m_transparent = false;
     bool m_autoSize = false;
     bool m_pressed = false;

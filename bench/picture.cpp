@@ -87,22 +87,45 @@ const QByteArray &Picture::bytes() const
     return m_data ? m_data->bytes : none;
 }
 
-QSize Picture::size() const
-{
-    return isEmpty() ? QSize() : bitmap(false).size();
-}
-
 QImage applyKey(const QImage &image, std::optional<QRgb> key)
 {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
+    // One pass: see-through pixels become 0 in premultiplied ARGB, every other
+    // pixel opaque with the colour the file gives it.
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), key ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const int w = src.width();
+    const QRgb keyRgb = key ? (*key & 0x00FFFFFFu) : 0;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb rgb = line[x] & 0x00FFFFFFu;
-            line[x] = (key && rgb == (*key & 0x00FFFFFFu)) ? rgb : (0xFF000000u | rgb);
+        for (int x = 0; x < w; ++x) {
+            const QRgb rgb = in[x] & 0x00FFFFFFu;
+            line[x] = (key && rgb == keyRgb) ? 0u : (0xFF000000u | rgb);
         }
     }
     return out;
+}
+
+QImage Picture::decode() const
+{
+    QBuffer buffer(&m_data->bytes);
+    QImageReader reader(&buffer, m_data->coding == Coding::Gif ? "gif" : "jpeg");
+    return reader.read();
+}
+
+QSize Picture::size() const
+{
+    if (isEmpty())
+        return {};
+    if (!m_data->size.isValid()) {
+        // From the header: the size is known long before the first drawing.
+        QBuffer buffer(&m_data->bytes);
+        QImageReader reader(&buffer, m_data->coding == Coding::Gif ? "gif" : "jpeg");
+        m_data->size = reader.size();
+        if (!m_data->size.isValid())
+            m_data->size = bitmap(false).size();
+    }
+    return m_data->size;
 }
 
 const QImage &Picture::bitmap(bool transparent) const
@@ -111,17 +134,17 @@ const QImage &Picture::bitmap(bool transparent) const
     if (isEmpty())
         return none;
     Data &d = *m_data;
-    if (d.opaque.isNull()) {
-        QBuffer buffer(&d.bytes);
-        QImageReader reader(&buffer, d.coding == Coding::Gif ? "gif" : "jpeg");
-        const QImage decoded = reader.read();
-        // A see-through pixel of the file keeps its palette RGB; the control's
-        // flag, not the file, decides whether it is left out.
-        d.opaque = applyKey(decoded, std::nullopt).convertToFormat(QImage::Format_RGB32);
-        if (d.coding == Coding::Gif && d.key)
-            d.keyed = applyKey(decoded, d.key).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A see-through pixel of the file keeps its palette RGB; the control's
+    // flag, not the file, decides whether it is left out. Only the view a
+    // control asks for is made, once.
+    if (transparent && d.key) {
+        if (d.keyed.isNull())
+            d.keyed = applyKey(decode(), d.key);
+        return d.keyed;
     }
-    return (transparent && d.key && !d.keyed.isNull()) ? d.keyed : d.opaque;
+    if (d.opaque.isNull())
+        d.opaque = applyKey(decode(), std::nullopt);
+    return d.opaque;
 }
 
 void Picture::draw(QPainter &painter, QPoint at, bool transparent) const
@@ -135,8 +158,7 @@ QImage keyedByBottomLeft(const QImage &canvas)
 {
     if (canvas.isNull())
         return canvas;
-    return applyKey(canvas, canvas.pixel(0, canvas.height() - 1))
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return applyKey(canvas, canvas.pixel(0, canvas.height() - 1));
 }
 
 } // namespace bench

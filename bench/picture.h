@@ -41,9 +41,11 @@ private:
         QByteArray bytes;
         Coding coding = Coding::Gif;
         std::optional<QRgb> key;
-        QImage opaque; // decoded lazily
+        QSize size;    // read from the header when first asked
+        QImage opaque; // decoded on first use
         QImage keyed;
     };
+    QImage decode() const;
     std::shared_ptr<Data> m_data;
 };
 
@@ -51,7 +53,8 @@ private:
 // transparent control shows a drawing surface of its own).
 QImage keyedByBottomLeft(const QImage &canvas);
 
-// Every pixel of `image` equal to `key` (RGB) becomes see-through, every other opaque.
+// Every pixel of `image` equal to `key` (RGB) becomes see-through, every other
+// opaque: premultiplied ARGB32 with a key, RGB32 without.
 QImage applyKey(const QImage &image, std::optional<QRgb> key);
 
 } // namespace bench
