@@ -1,0 +1,103 @@
+// One whole lesson as the program runs it: the window built and shown as at
+// start-up, the real pause and event loop, the quiz and the measurement
+// answered, a click inside a running slide, and "Закрыть" pressed while the
+// needles move. Small on purpose: the valgrind check runs it.
+#include "app/entry_edit.h"
+#include "app/picture_box.h"
+#include "tests/support/lab_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using testing_support::Lab;
+
+namespace {
+
+void type(QWidget *field, const char *text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QLatin1String(text));
+}
+
+// Clicks `target` once `ms` have passed, which lands inside a running slide.
+void clickLater(int ms, QWidget *target)
+{
+    QTimer::singleShot(ms, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+}
+
+} // namespace
+
+class TestLessonOnce : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lessonToTheEnd()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        QApplication::setQuitOnLastWindowClosed(false); // as the program: closing Form1 ends the loop
+        f.showCentred();
+
+        QString quizVerdict, resistanceVerdict;
+        bench::BenchState afterReading, afterNested;
+        QTimer::singleShot(0, &f, [&] {
+            QTest::mouseClick(f.Button2, Qt::LeftButton);
+            type(f.Ed_c_a, "0,02");
+            type(f.Ed_pred_a, "0.5");
+            type(f.Ed_c_v, "0,4");
+            type(f.Ed_pred_v, "10");
+            QTest::mouseClick(f.Button6, Qt::LeftButton);
+            quizVerdict = f.Lbl_prav->text();
+
+            QTest::mouseClick(f.Img_kl2, Qt::LeftButton);
+            QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+            afterReading = f.state;
+            type(f.Edit1, "0,3");
+            type(f.Edit2, "6");
+            type(f.Edit3, "20");
+            QTest::mouseClick(f.Button8, Qt::LeftButton);
+            resistanceVerdict = f.Lbl_prav_r->text();
+
+            clickLater(40, f.Img_kl4); // while the needles go back down
+            QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+            afterNested = f.state;
+
+            clickLater(40, f.Button5); // while they climb
+            QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+
+        QCOMPARE(quizVerdict, QStringLiteral("Правильно"));
+        QCOMPARE(resistanceVerdict, QStringLiteral("Правильно"));
+        QCOMPARE(afterReading.switch_on, 1);
+        QCOMPARE(afterReading.needle_a, 90);
+        QCOMPARE(afterReading.needle_v, 90);
+        QCOMPARE(afterNested.switch_on, 0);
+        QCOMPARE(afterNested.reo_pos, 4);
+        QVERIFY(bench::isRestState(afterNested));
+        // Closed while the needles climbed: the slide still ran to its end.
+        QVERIFY(app::LabApplication::terminating());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.state.switch_on, 1);
+        QVERIFY(bench::isRestState(f.state));
+        QCOMPARE(f.Img_str1->x(), f.state.zero_v + f.state.needle_v);
+        QVERIFY(lab.reporter.texts.isEmpty());
+
+        const display::ScreenSize start{1280, 1024};
+        lab.form.reset();
+        QCOMPARE(lab.display.requests.size(), 2);
+        QCOMPARE(lab.display.requests.back(), start);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app::LabApplication application(argc, argv);
+    TestLessonOnce test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "lesson_once.moc"
