@@ -52,8 +52,6 @@ void LabApplication::installFonts()
         else
             QFontDatabase::addApplicationFontFromData(font.uncompressedData());
     }
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 } // namespace app

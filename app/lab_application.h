@@ -16,7 +16,7 @@ public:
     static void terminate();
     static void resetTerminating(); // for tests that build several windows
 
-    // The embedded fonts, and "Arial" of the layout drawn with Liberation Sans.
+    // The embedded Liberation Sans faces the layout's fonts are drawn with.
     static void installFonts();
 };
 

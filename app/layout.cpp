@@ -154,29 +154,31 @@ const Control *find(std::string_view name)
 QFont font(FontRole role)
 {
     // Heights are pixel heights without internal leading, as the layout was
-    // drawn at 96 pixels per inch.
+    // drawn at 96 pixels per inch. "Arial" and "MS Sans Serif" of the layout are
+    // the embedded Liberation Sans, named directly: a family the font database
+    // must look up through substitutes costs a fallback search at start-up.
     QFont f;
     switch (role) {
     case FontRole::WindowFont:
-        f = QFont(QStringLiteral("MS Sans Serif"));
+        f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(11);
         break;
     case FontRole::NavigationFont:
-        f = QFont(QStringLiteral("Arial"));
+        f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(16);
         break;
     case FontRole::HeadingFont:
-        f = QFont(QStringLiteral("Arial"));
+        f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(21);
         break;
     case FontRole::LabelFont:
-        f = QFont(QStringLiteral("Arial"));
+        f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(16);
         f.setBold(true);
         f.setItalic(true);
         break;
     case FontRole::EntryFont:
-        f = QFont(QStringLiteral("Arial"));
+        f = QFont(QStringLiteral("Liberation Sans"));
         f.setPixelSize(24);
         f.setBold(true);
         f.setItalic(true);

@@ -55,15 +55,16 @@ struct ExpectedFont {
     bool boldItalic;
 };
 
-// The five fonts of the window, by role.
+// The five fonts of the window, by role. "Arial" and "MS Sans Serif" of the
+// layout are both drawn with the embedded Liberation Sans, named directly.
 ExpectedFont expectedFont(layout::FontRole role)
 {
     switch (role) {
-    case layout::FontRole::WindowFont: return {"MS Sans Serif", 11, false};
-    case layout::FontRole::NavigationFont: return {"Arial", 16, false};
-    case layout::FontRole::HeadingFont: return {"Arial", 21, false};
-    case layout::FontRole::LabelFont: return {"Arial", 16, true};
-    case layout::FontRole::EntryFont: return {"Arial", 24, true};
+    case layout::FontRole::WindowFont: return {"Liberation Sans", 11, false};
+    case layout::FontRole::NavigationFont: return {"Liberation Sans", 16, false};
+    case layout::FontRole::HeadingFont: return {"Liberation Sans", 21, false};
+    case layout::FontRole::LabelFont: return {"Liberation Sans", 16, true};
+    case layout::FontRole::EntryFont: return {"Liberation Sans", 24, true};
     }
     return {};
 }
