@@ -31,6 +31,12 @@ if [ -f "$OHM_ROOT/.ci/valgrind.sh" ]; then
     step "valgrind" bash "$OHM_ROOT/.ci/valgrind.sh" "$OHM_ROOT/build"
 fi
 
+# Benchmarks are reported, not judged here: these machines are noisy.
+if [ -f "$OHM_ROOT/perf/run.sh" ] && [ "${OHM_SKIP_BENCHMARKS:-0}" != 1 ]; then
+    echo "=== benchmarks (reported only)"
+    bash "$OHM_ROOT/perf/run.sh" "$OHM_ROOT/build-perf" 2>&1 | tail -n 8 || echo "=== benchmarks could not run"
+fi
+
 # One closing line over every ctest run: "N passed, N failed".
 read -r total bad < <(awk '/tests passed, [0-9]+ tests failed out of/ {t += $NF; f += $4} END {print t+0, f+0}' "$log")
 if [ ${#failed[@]} -gt 0 ]; then
