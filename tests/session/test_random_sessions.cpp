@@ -44,8 +44,13 @@ constexpr int kDefaultSessions = 2000;
 const QString kRight = QStringLiteral("Правильно");
 const QString kWrong = QStringLiteral("Неправильно");
 
-// The bench as paint_st draws it, for switch_on 0/1 and reo_pos 0..4.
-using References = std::array<std::array<QImage, 5>, 2>;
+// How a window that was never clicked shows each rest state, indexed by
+// switch_on 0/1 and reo_pos 0..4.
+struct References {
+    std::array<std::array<QImage, 5>, 2> bench; // the bench bitmap as paint_st draws it
+    std::array<std::array<QImage, 5>, 2> group; // the bench group as it shows, needles included
+    QImage diagram;                             // the circuit diagram as Img_shema shows it
+};
 
 enum class Op {
     Switch,
@@ -67,6 +72,7 @@ struct Action {
     int arg = 0;  // a position 0..4, a field 0..6, or the group 0 quiz, 1 resistance
     QString text; // what is typed
     QStringList texts; // what is typed into each field of the group
+    bool twice = false; // a bench target double-clicked; "Закрыть" as the title bar's button
 };
 
 const char *const kFieldNames[7] = {"Ed_c_a", "Ed_pred_a", "Ed_c_v", "Ed_pred_v", "Edit1", "Edit2", "Edit3"};
@@ -81,8 +87,9 @@ QString shown(const QString &text)
 QString describe(const Action &a)
 {
     switch (a.op) {
-    case Op::Switch: return QStringLiteral("switch");
-    case Op::Position: return QStringLiteral("position %1").arg(a.arg);
+    case Op::Switch: return a.twice ? QStringLiteral("double-click the switch") : QStringLiteral("switch");
+    case Op::Position:
+        return (a.twice ? QStringLiteral("double-click position %1") : QStringLiteral("position %1")).arg(a.arg);
     case Op::Title: return QStringLiteral("Заставка");
     case Op::Procedure: return QStringLiteral("Ход работы");
     case Op::Experiment: return QStringLiteral("Эксперимент");
@@ -94,7 +101,7 @@ QString describe(const Action &a)
     case Op::CheckResistance: return QStringLiteral("check the resistance");
     case Op::ResetQuiz: return QStringLiteral("reset the quiz");
     case Op::ResetResistance: return QStringLiteral("reset the resistance");
-    case Op::Close: return QStringLiteral("Закрыть");
+    case Op::Close: return a.twice ? QStringLiteral("close from the title bar") : QStringLiteral("Закрыть");
     }
     return {};
 }
@@ -151,7 +158,7 @@ struct Stats {
     int sessions = 0;
     int actions = 0;
     int benchClicks = 0;
-    int nestedActions = 0;
+    int nestedOther = 0; // injected actions other than bench clicks
     int nestedBenchClicks = 0;
     int maxDepth = 0;
     int measurementSteps = 0;
@@ -166,7 +173,7 @@ struct Stats {
         sessions += o.sessions;
         actions += o.actions;
         benchClicks += o.benchClicks;
-        nestedActions += o.nestedActions;
+        nestedOther += o.nestedOther;
         nestedBenchClicks += o.nestedBenchClicks;
         maxDepth = std::max(maxDepth, o.maxDepth);
         measurementSteps += o.measurementSteps;
@@ -425,11 +432,13 @@ void Session::customEvent(QEvent *event)
     Action a;
     if (inject->close) {
         a.op = Op::Close;
+        a.twice = m_rng.bounded(2) == 0;
         ++stats.closesInsideSlides;
     } else {
         a = randomAction(true);
     }
-    ++stats.nestedActions;
+    if (!isBench(a.op))
+        ++stats.nestedOther;
     if (a.op == Op::Type || a.op == Op::Answer || a.op == Op::CheckQuiz || a.op == Op::CheckResistance)
         m_answersTouched = true;
     m_log << where + describe(a);
@@ -494,6 +503,8 @@ Action Session::randomAction(bool nested)
     }
     if (a.op == Op::Position)
         a.arg = int(m_rng.bounded(5));
+    if (isBench(a.op))
+        a.twice = m_rng.bounded(10) == 0;
     if (a.op == Op::Answer) {
         // Mostly what the pupil should type: the quiz answers, or the reading
         // the bench shows at this position and the lamp's resistance.
@@ -546,8 +557,22 @@ void Session::perform(const Action &a)
     TForm1 &f = form();
     PictureBox *const positions[] = {f.Img_kl0, f.Img_kl1, f.Img_kl2, f.Img_kl3, f.Img_kl4};
     switch (a.op) {
-    case Op::Switch: click(f.Img_vkl, "Img_vkl"); break;
-    case Op::Position: click(positions[a.arg], "a position button"); break;
+    case Op::Switch:
+    case Op::Position: {
+        QWidget *target = a.op == Op::Switch ? static_cast<QWidget *>(f.Img_vkl) : positions[a.arg];
+        if (a.twice) {
+            // The second half of a double click is already queued when the
+            // first click's handler starts: its slide's first pause takes it.
+            const QPointF c = QRectF(target->rect()).center();
+            const QPointF g = target->mapToGlobal(c);
+            QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonDblClick, c, g, Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, c, g, Qt::LeftButton,
+                                                                Qt::NoButton, Qt::NoModifier));
+        }
+        click(target, a.op == Op::Switch ? "Img_vkl" : "a position button");
+        break;
+    }
     case Op::Title: click(f.Button4, "Заставка"); break;
     case Op::Procedure: click(f.Button1, "Ход работы"); break;
     case Op::Experiment: click(f.Button2, "Эксперимент"); break;
@@ -561,7 +586,12 @@ void Session::perform(const Action &a)
     case Op::CheckResistance: click(f.Button8, "Button8"); break;
     case Op::ResetQuiz: click(f.Button7, "Button7"); break;
     case Op::ResetResistance: click(f.Button9, "Button9"); break;
-    case Op::Close: click(f.Button5, "Закрыть"); break;
+    case Op::Close:
+        if (a.twice)
+            f.close(); // as the title bar's close button does
+        else
+            click(f.Button5, "Закрыть");
+        break;
     }
 }
 
@@ -596,8 +626,13 @@ void Session::checkAtRest()
              + st);
         return;
     }
-    if (f.Img_osn->canvas() != m_refs[size_t(s.switch_on)][size_t(s.reo_pos)])
+    if (f.Img_osn->canvas() != m_refs.bench[size_t(s.switch_on)][size_t(s.reo_pos)])
         fail(QStringLiteral("the bench drawing does not show ") + st);
+    else if (f.Img_shema->shownCanvas() != m_refs.diagram)
+        fail(QStringLiteral("the circuit diagram is not shown as drawn"));
+    else if (f.updatesEnabled() && f.P3->isVisible()
+             && f.GroupBox3->grab().toImage() != m_refs.group[size_t(s.switch_on)][size_t(s.reo_pos)])
+        fail(QStringLiteral("the bench group on the screen does not show ") + st);
 }
 
 void Session::checkAfter(const Action &a, const QStringList &fieldsBefore, const QString &quizVerdictBefore,
@@ -758,7 +793,9 @@ bool Session::play()
     f.showCentred();
     for (int i = 0; i < 100 && !(f.windowHandle() && f.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents();
-    m_log << QStringLiteral("start: title screen, switch open, position 0");
+    // Half the sessions run their pauses across the clock's wrap-around.
+    m_now = m_rng.bounded(2) == 0 ? 0u : 0xFFFFFFFFu - m_rng.bounded(3000u);
+    m_log << QStringLiteral("start: title screen, switch open, position 0; clock at %1").arg(m_now);
     checkAtRest();
 
     const int count = 20 + int(m_rng.bounded(41));
@@ -770,6 +807,7 @@ bool Session::play()
         m_closeAt = 0;
         if (last && closing && !(closeInsideSlide && f.P3->isVisible())) {
             a.op = Op::Close;
+            a.twice = m_rng.bounded(2) == 0;
         } else if (last && closing) {
             // A bench click, and "Закрыть" clicked inside one of its pauses.
             a = randomAction(false);
@@ -881,18 +919,29 @@ class TestRandomSessions : public QObject {
 private slots:
     void initTestCase()
     {
-        // Drawn once, by a window of their own.
+        // Drawn once, by a window of their own, its state set directly.
         Lab other;
+        TForm1 &f = *other.form;
+        f.showCentred();
+        f.Button2->click();
         for (int on = 0; on < 2; ++on) {
             for (int pos = 0; pos < 5; ++pos) {
-                other.form->state.switch_on = on;
-                other.form->state.reo_pos = pos;
-                other.form->paint_st();
-                refs[size_t(on)][size_t(pos)] = other.form->Img_osn->canvas().copy();
+                bench::BenchState &s = f.state;
+                s.switch_on = on;
+                s.reo_pos = pos;
+                s.needle_a = s.needle_v = on ? bench::targetFor(pos) : 0;
+                f.Img_str->move(s.zero_a + s.needle_a, bench::kNeedleTop);
+                f.Img_str1->move(s.zero_v + s.needle_v, bench::kNeedleTop);
+                f.paint_st();
+                refs.bench[size_t(on)][size_t(pos)] = f.Img_osn->canvas().copy();
+                refs.group[size_t(on)][size_t(pos)] = f.GroupBox3->grab().toImage();
             }
         }
-        QVERIFY(refs[0][0] != refs[1][0]);
-        QVERIFY(refs[0][0] != refs[0][1]);
+        refs.diagram = f.Img_shema->shownCanvas();
+        QVERIFY(refs.bench[0][0] != refs.bench[1][0]);
+        QVERIFY(refs.bench[0][0] != refs.bench[0][1]);
+        QVERIFY(refs.group[1][0] != refs.group[1][1]); // the needles show
+        QVERIFY(!refs.diagram.isNull());
     }
 
     void randomSessions()
@@ -933,7 +982,7 @@ private slots:
               "%d other actions inside pauses, %d measurement steps, %d verdicts (%d right), %d error boxes, "
               "%d closes (%d inside a slide), %d injections dropped",
               total.sessions, first, total.actions, total.benchClicks, total.nestedBenchClicks,
-              total.maxDepth, total.nestedActions - total.nestedBenchClicks, total.measurementSteps,
+              total.maxDepth, total.nestedOther, total.measurementSteps,
               total.verdicts, total.right, total.errors, total.closes, total.closesInsideSlides, total.droppedInjections);
         if (!failedSeeds.isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 of %2 sessions failed; seeds %3%4\nfirst: %5")
