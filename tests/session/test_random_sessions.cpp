@@ -1,11 +1,14 @@
-// Random lessons. Each seed plays one pupil's lesson on a fresh window: bench
-// clicks, screen changes, typing, checks and resets, and more of the same
-// arriving inside the pauses of running slides, nested to random depth. After
-// every action the bench must be at rest and show its state, and every
-// measurement step must have found the answers emptied.
+// Random lessons. Each seed plays one pupil's lesson on a window as start-up
+// leaves it: bench clicks, screen changes, typing, checks and resets, and more
+// of the same arriving inside the pauses of running slides, nested to random
+// depth; some lessons end with the window closed. After every action the
+// bench must be at rest and show its state, and every measurement step must
+// have found the answers emptied. The pauses run on a replaced clock, so they
+// take no time.
 //
-// OHM_SESSION_SEED=<n> replays seed n; OHM_SESSION_COUNT=<k> plays k seeds
-// (from n, or from the default first seed).
+// OHM_SESSION_SEED=<n> replays seed n on a new window; OHM_SESSION_COUNT=<k>
+// plays k seeds (from n, or from the default first seed). A failure prints
+// the seed and every action, those inside pauses indented.
 #include "app/entry_edit.h"
 #include "app/error_text.h"
 #include "app/picture_box.h"
@@ -202,7 +205,7 @@ public:
 
 class Session : public QObject {
 public:
-    // `lab` is a fresh window or one that restoreStart() brought back to the start.
+    // `lab` is a new window or one that Window::reused() brought back to the start.
     Session(quint32 seed, Lab &lab, const References &refs)
         : m_seed(seed), m_rng(seed), m_refs(refs), m_lab(lab)
     {
@@ -233,10 +236,9 @@ public:
     }
 
     bool play();
-    const QString &failure() const { return m_failure; }
     QString report() const
     {
-        return QStringLiteral("seed %1: %2\nreplay: OHM_SESSION_SEED=%1 OHM_SESSION_COUNT=1\n%3")
+        return QStringLiteral("seed %1: %2\nreplay: OHM_SESSION_SEED=%1 tests/session/test_random_sessions\n%3")
             .arg(m_seed)
             .arg(m_failure, m_log.join(u'\n'));
     }
@@ -248,9 +250,8 @@ protected:
 
 private:
     struct Frame {
-        QEvent *event;
-        int target; // -1 the switch, else a position
-        int resets;
+        QEvent *event; // the release that started it
+        int resets;    // measurement steps it ran
     };
 
     TForm1 &form() { return *m_lab.form; }
@@ -311,10 +312,13 @@ private:
     bool m_quizResetSeen = false;
 };
 
+// Counts input events, and delivers each release on a bench target itself,
+// so that it sees where that click's handler starts and where it ends.
 bool Session::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         ++m_inputEvents;
@@ -343,7 +347,7 @@ bool Session::eventFilter(QObject *watched, QEvent *event)
     ++stats.benchClicks;
     if (!m_frames.empty())
         ++stats.nestedBenchClicks;
-    m_frames.push_back({event, target, 0});
+    m_frames.push_back({event, 0});
     stats.maxDepth = std::max(stats.maxDepth, int(m_frames.size()));
     QCoreApplication::instance()->notify(watched, event);
     const Frame done = m_frames.back();
