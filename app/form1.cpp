@@ -53,7 +53,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(layout::windowCaption());
-    setWindowIcon(iconFromResource()); // QWidget::windowIcon() would hide a helper of that name
+    setWindowIcon(iconFromResource()); // named apart from QWidget::windowIcon(), which would hide it
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
