@@ -7,6 +7,7 @@
 #include "app/picture_box.h"
 #include "app/reporter.h"
 #include "app/shape_rect.h"
+#include "bench/bench_drawing.h"
 #include "bench/picture_set.h"
 
 #include <QCloseEvent>
@@ -94,6 +95,10 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     OHM_FIND(EntryEdit, Ed_c_a); OHM_FIND(EntryEdit, Ed_pred_a);
     OHM_FIND(EntryEdit, Ed_c_v); OHM_FIND(EntryEdit, Ed_pred_v);
 #undef OHM_FIND
+
+    for (int digit = 0; digit < int(m_digits.size()); ++digit)
+        if (const std::string_view name = bench::digitControl(digit); !name.empty())
+            m_digits[size_t(digit)] = findChild<PictureBox *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
 
     const QList<QWidget *> tabs = layout::tabSequence(this);
     for (qsizetype i = 0; i + 1 < tabs.size(); ++i)

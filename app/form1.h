@@ -22,6 +22,7 @@
 #include <QChar>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QFrame;
@@ -115,9 +116,9 @@ private:
     void setVerdict(QLabel *label, bool right);
     void toggleSwitch(unsigned generation);
     void choosePosition(int position);
-    PictureBox *digitPicture(int digit) const;
 
     display::DisplayMode &m_display;
+    std::array<PictureBox *, 10> m_digits{}; // display digit pictures by value, where one exists
     std::function<void()> m_pauseOverride;
     std::function<quint32()> m_now;
     std::function<void(int)> m_wait;

@@ -14,7 +14,6 @@
 namespace bench {
 
 inline constexpr QSize kBenchSize{641, 473};
-inline constexpr QSize kSchemaSize{293, 180};
 
 inline constexpr QPoint kBatteryAt{22, 312};
 inline constexpr QPoint kRheostatAt{210, 337};

@@ -6,20 +6,6 @@
 
 #include <QPainter>
 
-PictureBox *TForm1::digitPicture(int digit) const
-{
-    switch (digit) {
-    case 0: return Img_c0;
-    case 1: return Img_c1;
-    case 2: return Img_c2;
-    case 3: return Img_c3;
-    case 4: return Img_c4;
-    case 8: return Img_c8;
-    case 9: return Img_c9;
-    default: return nullptr;
-    }
-}
-
 void TForm1::paint_st()
 {
     using namespace bench;
@@ -40,7 +26,7 @@ void TForm1::paint_st()
         Img_kn->drawPicture(p, litButtonAt(state.reo_pos));
         const auto &digits = kDisplayTable[size_t(state.reo_pos)];
         for (size_t i = 0; i < digits.size(); ++i)
-            if (PictureBox *digit = digitPicture(digits[i]))
+            if (PictureBox *digit = m_digits[size_t(digits[i])])
                 digit->drawPicture(p, kDigitPlaces[i]);
     }
     (state.switch_on == 1 ? Img_vk1 : Img_vk0)->drawPicture(p, kSwitchAt);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "bench/bench_state.h"
+
 namespace bench {
 
-// Slides one needle: place it at zero + n, pause, step n by 10 toward the
+// Slides one needle: place it at zero + n, pause, step n by 10 px toward the
 // target, until it reaches or passes the target; then set n to the target and
 // place it there. The target is read afresh after every step, since a handler
 // that runs inside a pause may change it. `pause` returns false when a newer
@@ -13,21 +15,21 @@ bool slideNeedle(int &n, const int &target, int zero, Place &&place, Pause &&pau
 {
     if (target > n) {
         do {
-            place(zero + n);
+            place(needleLeft(zero, n));
             if (!pause())
                 return false;
-            n += 10;
+            n += kNeedleStep;
         } while (n < target);
     } else {
         do {
-            place(zero + n);
+            place(needleLeft(zero, n));
             if (!pause())
                 return false;
-            n -= 10;
+            n -= kNeedleStep;
         } while (n > target);
     }
     n = target;
-    place(zero + target);
+    place(needleLeft(zero, target));
     return true;
 }
 
