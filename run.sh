@@ -5,4 +5,4 @@ source "$(dirname "$0")/scripts/common.sh"
 # shellcheck disable=SC2086
 ohm_install $OHM_RUN_PACKAGES
 ohm_build "$OHM_ROOT/build" -DOHM_BUILD_TESTS=OFF
-exec "$OHM_ROOT/build/Ohmlab" "$@"
+exec "$OHM_ROOT/build/ohmlab" "$@"

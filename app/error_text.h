@@ -8,8 +8,8 @@ namespace app {
 // character sorts after ".".
 QString errorBoxText(const QString &message);
 
-// The application title from the executable's file name: cut at its first dot,
-// every letter after the first in lower case.
-QString titleFromExecutable(const QString &fileName);
+// The application title: the error box's caption and the taskbar's text. The
+// executable is lower case, as desktop programs are, so the title is set here.
+inline QString applicationTitle() { return QStringLiteral("Ohmlab"); }
 
 } // namespace app

@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     app::LabApplication application(argc, argv);
-    application.setApplicationName(app::titleFromExecutable(QString::fromLocal8Bit(argv[0])));
+    application.setApplicationName(app::applicationTitle());
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
 
     app::LabApplication::installFonts();

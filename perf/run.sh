@@ -30,7 +30,7 @@ set -uo pipefail
 # Run under the X server: the start-up runs, one FIRST_FRAME line each.
 if [ "${1:-}" = "--inside-xorg" ]; then
     build=$2 runs=$3 out=$4
-    lab=$build/Ohmlab
+    lab=$build/ohmlab
     base=$build/perf/baseline_window
     probe=$build/perf/first_frame
     screen() { xrandr --current | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
@@ -96,7 +96,7 @@ if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
     exit 1
 fi
-targets=(Ohmlab bench_core baseline_window sweep_probe first_frame)
+targets=(ohmlab bench_core baseline_window sweep_probe first_frame)
 if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
     grep -E 'error|Error' "$results/build.log" | head -20 >&2
     echo "perf/run.sh: building failed (log: $results/build.log)" >&2

@@ -62,8 +62,6 @@ class TestErrorBox : public QObject {
 private slots:
     void fullStopRule_data();
     void fullStopRule();
-    void title_data();
-    void title();
 
     void handlerErrorIsShownAndTheProgramGoesOn();
     void failureInsideFormCreate();
@@ -95,23 +93,6 @@ void TestErrorBox::fullStopRule()
     QCOMPARE(app::errorBoxText(message), shown);
 }
 
-void TestErrorBox::title_data()
-{
-    QTest::addColumn<QString>("executable");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("path") << "/usr/bin/Ohmlab" << "Ohmlab";
-    QTest::newRow("upper case with extension") << "OHMLAB.EXE" << "Ohmlab";
-    QTest::newRow("cut at the first dot") << "lab.v2.bin" << "lab";
-    QTest::newRow("first letter kept as it is") << "ohmLab" << "ohmlab";
-}
-
-void TestErrorBox::title()
-{
-    QFETCH(QString, executable);
-    QFETCH(QString, title);
-    QCOMPARE(app::titleFromExecutable(executable), title);
-}
-
 void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
 {
     Lab lab;
@@ -126,7 +107,7 @@ void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
 
     QCOMPARE(lab.reporter.texts, QStringList{QStringLiteral("Floating point division by zero.")});
     QCOMPARE(lab.reporter.captions, QStringList{QCoreApplication::applicationName()});
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("test_error_box"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ohmlab"));
 
     // The next click works as usual.
     form->Edit1->setText(QStringLiteral("0,5"));
@@ -187,7 +168,7 @@ void TestErrorBox::notifyNet()
 int main(int argc, char **argv)
 {
     app::LabApplication application(argc, argv);
-    application.setApplicationName(app::titleFromExecutable(QString::fromLocal8Bit(argv[0])));
+    application.setApplicationName(app::applicationTitle());
     TestErrorBox test;
     return QTest::qExec(&test, argc, argv);
 }

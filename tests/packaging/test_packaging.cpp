@@ -48,7 +48,7 @@ Run run(const QString &program, const QStringList &args)
 }
 
 // The four files of a desktop program, relative to the install prefix.
-QString executablePath() { return QStringLiteral("bin/Ohmlab"); }
+QString executablePath() { return QStringLiteral("bin/ohmlab"); }
 QString desktopPath() { return QStringLiteral("share/applications/%1.desktop").arg(appId); }
 QString iconPath() { return QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(appId); }
 QString metainfoPath() { return QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId); }
@@ -253,7 +253,7 @@ void TestPackaging::packageHoldsExactlyTheInstall()
 {
     const Run listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QCOMPARE(listing.exitCode, 0);
-    // "-rwxr-xr-x root/root  2065408 2026-12-22 14:06 ./usr/bin/Ohmlab"
+    // "-rwxr-xr-x root/root  2065408 2026-12-22 14:06 ./usr/bin/ohmlab"
     static const QRegularExpression row(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+\\d+\\s+\\S+\\s+\\S+\\s+\\./(.*)$"));
     QMap<QString, QString> modes;
     for (const QString &line : listing.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
