@@ -124,14 +124,17 @@ void TestNumberText::readExtended_data()
     QTest::newRow("exponent digits left over") << "1E999999" << false << 0.0L;
     QTest::newRow("exponent 5000 leaves a digit") << "1E5000" << false << 0.0L;
     QTest::newRow("exponent leading zeros, minus") << "5E-0003" << true << 0.005L;
-    // 4999 is taken whole (499 < 500) and 10^4999 is beyond the extended range.
+    // 4999 is taken whole (499 < 500) and 10^4999 is beyond the extended range, so
+    // applying it overflows whether it multiplies or divides, and whatever the digits.
     QTest::newRow("extended overflow") << "1E4999" << false << 0.0L;
-    QTest::newRow("extended underflow to zero") << "1E-4999" << true << 0.0L;
-    QTest::newRow("zero with huge exponent") << "0E4999" << true << 0.0L;
+    QTest::newRow("dividing by a power beyond the range") << "1E-4999" << false << 0.0L;
+    QTest::newRow("zero with a power beyond the range") << "0E4999" << false << 0.0L;
+    QTest::newRow("zero dividing by a power beyond the range") << "0E-4999" << false << 0.0L;
     // The digits themselves overflow the extended range before any power is applied.
     QTest::newRow("5000 digits") << repeated('9', 5000) << false << 0.0L;
+    // 5001 fraction digits: the power 10^-5001 is beyond the range as well.
     QTest::newRow("long zero fraction then 1")
-        << ("0," + repeated('0', 5000) + "1") << true << 0.0L;
+        << ("0," + repeated('0', 5000) + "1") << false << 0.0L;
 }
 
 void TestNumberText::readExtended()
