@@ -40,7 +40,7 @@ constexpr int kLargestPower = std::numeric_limits<Extended>::max_exponent10;
 // The extended value nearest to 10^n, 0 <= n <= kLargestPower. Up to 10^27 the
 // power is exact (5^27 < 2^64); beyond, any power built by multiplying carries
 // rounding errors that do reach 15 digits and the double, so the nearest value is
-// taken from glibc's strtold, which rounds correctly.
+// taken from strtold, which glibc rounds correctly.
 Extended powerOfTen(int n)
 {
     char text[8] = "1e";
