@@ -2,6 +2,7 @@
 
 #include "checks/lab_error.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -37,12 +38,25 @@ const char *const kInvalidOperation = "Invalid floating point operation";
 // The largest power of ten the extended format holds (10^4932); 10^4933 is beyond it.
 constexpr int kLargestPower = std::numeric_limits<Extended>::max_exponent10;
 
-// The extended value nearest to 10^n, 0 <= n <= kLargestPower. Up to 10^27 the
-// power is exact (5^27 < 2^64); beyond, any power built by multiplying carries
-// rounding errors that do reach 15 digits and the double, so the nearest value is
-// taken from strtold, which glibc rounds correctly.
+// 10^0 … 10^27, every one exact (5^27 < 2^64): the powers typed answers need.
+constexpr auto kExactPowers = [] {
+    std::array<Extended, 28> powers{};
+    Extended power = 1;
+    for (Extended &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The extended value nearest to 10^n, 0 <= n <= kLargestPower. Beyond 10^27 any
+// power built by multiplying carries rounding errors that do reach 15 digits and
+// the double, so the nearest value is taken from strtold, which glibc rounds
+// correctly.
 Extended powerOfTen(int n)
 {
+    if (n < static_cast<int>(kExactPowers.size()))
+        return kExactPowers[static_cast<std::size_t>(n)];
     char text[8] = "1e";
     const auto written = std::to_chars(text + 2, text + sizeof text - 1, n);
     *written.ptr = '\0';
@@ -142,7 +156,9 @@ bool readExtended(const QString &text, long double &value, QChar separator)
         while (i < length && isDigit(text[i])) {
             // value * 10 + digit with one rounding, not one for the product and one
             // for the sum: the two differ in the last bit of long digit strings.
-            integer = std::fma(integer, Extended(10), Extended(digitValue(text[i])));
+            // Below 10^18 nothing rounds at all, and the plain form is much faster.
+            const Extended digit = digitValue(text[i]);
+            integer = integer < 1e18L ? integer * 10 + digit : std::fma(integer, Extended(10), digit);
             ++i;
             ++count;
         }
