@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QLabel>
 
 #include <string_view>
 
@@ -38,6 +37,8 @@ constexpr ControlText kTexts[] = {
     {"Edit1",      "Сила тока, протекающего через лампу (А)", nullptr},
     {"Edit2",      "Напряжение на лампе (В)", nullptr},
     {"Edit3",      "Сопротивление лампы (Ом)", nullptr},
+    // A label without a name of its own is named by its caption, so a verdict
+    // reads "Правильно", "Неправильно" or nothing, and Qt announces each change.
     {"Lbl_prav",   nullptr, "Результат проверки приборов"},
     {"Lbl_prav_r", nullptr, "Результат проверки сопротивления"},
     {"Button6",    nullptr, "Проверить ответы о приборах: цену деления и предел измерения амперметра и вольтметра"},
@@ -60,7 +61,6 @@ constexpr ControlText kTexts[] = {
 // clang-format on
 
 constexpr std::string_view kGraphics[] = {"Image1", "Image2", "Image3", "Img_osn", "Img_shema", "Img_sh1"};
-constexpr std::string_view kVerdicts[] = {"Lbl_prav", "Lbl_prav_r"};
 constexpr std::string_view kPositions[] = {"Img_kl0", "Img_kl1", "Img_kl2", "Img_kl3", "Img_kl4"};
 
 // What the bench last showed: the accessible states follow the drawing, not
@@ -176,18 +176,6 @@ private:
     bool m_ammeter;
 };
 
-// A verdict says its caption: "Правильно", "Неправильно" or nothing.
-class Verdict : public QAccessibleWidget {
-public:
-    explicit Verdict(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<QLabel *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
 // The window: a frame named by its caption.
 class LabWindow : public QAccessibleWidget {
 public:
@@ -221,8 +209,6 @@ QAccessibleInterface *labInterface(const QString &key, QObject *object)
         if (indexIn(control, kGraphics) >= 0)
             return new QAccessibleWidget(w, QAccessible::Graphic);
     }
-    if (key == QLatin1String("QLabel") && indexIn(control, kVerdicts) >= 0)
-        return new Verdict(w);
     return nullptr;
 }
 
