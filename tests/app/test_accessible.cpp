@@ -166,8 +166,9 @@ const QString kWrong = QStringLiteral("Неправильно");
 class TestAccessible : public QObject {
     Q_OBJECT
 private slots:
-    // Each answer field is named by the caption beside it and, for the quiz,
-    // the unit after it, as the screen shows them.
+    // Each answer field is named by the caption beside it, without its colon
+    // and line break, and, in the quiz, by the unit after it: what the
+    // screen shows around the field.
     void fieldNames_data()
     {
         QTest::addColumn<QString>("field");
@@ -175,21 +176,13 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("unitLabel");
         QTest::addColumn<QString>("unit");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("Ed_c_a") << "Ed_c_a" << "Label13" << "Цена деления амперметра:" << "Label5" << "А/дел"
-                                << "Цена деления амперметра, А/дел";
-        QTest::newRow("Ed_pred_a") << "Ed_pred_a" << "Label4" << "Предел измерения амперметра:" << "Label6" << "А"
-                                   << "Предел измерения амперметра, А";
-        QTest::newRow("Ed_c_v") << "Ed_c_v" << "Label12" << "Цена деления вольтметра:" << "Label2" << "В/дел"
-                                << "Цена деления вольтметра, В/дел";
-        QTest::newRow("Ed_pred_v") << "Ed_pred_v" << "Label14" << "Предел измерения вольтметра:" << "Label15" << "В"
-                                   << "Предел измерения вольтметра, В";
-        QTest::newRow("Edit1") << "Edit1" << "Label8" << "Сила тока, протекающего через лампу (А) :" << "" << ""
-                               << "Сила тока, протекающего через лампу (А)";
-        QTest::newRow("Edit2") << "Edit2" << "Label7" << "Напряжение на лампе (В) :" << "" << ""
-                               << "Напряжение на лампе (В)";
-        QTest::newRow("Edit3") << "Edit3" << "Label11" << "Сопротивление \nлампы (Ом) :" << "" << ""
-                               << "Сопротивление лампы (Ом)";
+        QTest::newRow("Ed_c_a") << "Ed_c_a" << "Label13" << "Цена деления амперметра:" << "Label5" << "А/дел";
+        QTest::newRow("Ed_pred_a") << "Ed_pred_a" << "Label4" << "Предел измерения амперметра:" << "Label6" << "А";
+        QTest::newRow("Ed_c_v") << "Ed_c_v" << "Label12" << "Цена деления вольтметра:" << "Label2" << "В/дел";
+        QTest::newRow("Ed_pred_v") << "Ed_pred_v" << "Label14" << "Предел измерения вольтметра:" << "Label15" << "В";
+        QTest::newRow("Edit1") << "Edit1" << "Label8" << "Сила тока, протекающего через лампу (А) :" << "" << "";
+        QTest::newRow("Edit2") << "Edit2" << "Label7" << "Напряжение на лампе (В) :" << "" << "";
+        QTest::newRow("Edit3") << "Edit3" << "Label11" << "Сопротивление \nлампы (Ом) :" << "" << "";
     }
     void fieldNames()
     {
@@ -198,12 +191,16 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, unitLabel);
         QFETCH(QString, unit);
-        QFETCH(QString, name);
         Lab lab;
-        // The name says what the screen says beside the field.
         QCOMPARE(lab.form->findChild<QLabel *>(captionLabel)->text(), caption);
         if (!unitLabel.isEmpty())
             QCOMPARE(lab.form->findChild<QLabel *>(unitLabel)->text(), unit);
+
+        QString name = caption.simplified();
+        name.chop(1); // the colon
+        name = name.trimmed();
+        if (!unit.isEmpty())
+            name += QStringLiteral(", ") + unit;
         auto *edit = lab.form->findChild<EntryEdit *>(field);
         QCOMPARE(accessible(edit)->role(), QAccessible::EditableText);
         QCOMPARE(nameOf(edit), name);
