@@ -233,16 +233,15 @@ void announceReading(PictureBox *needle, int divisions)
     QAccessible::updateAccessibility(&event);
 }
 
+// Known before any control exists: an interface that Qt made and cached for a
+// control before this factory came would stay for the control's life.
+void installFactory() { QAccessible::installFactory(labInterface); }
+Q_CONSTRUCTOR_FUNCTION(installFactory)
+
 } // namespace
 
 void install(TForm1 *form)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(labInterface);
-        return true;
-    }();
-    (void)factoryInstalled;
-
     for (const ControlText &t : kTexts) {
         auto *w = form->findChild<QWidget *>(QString::fromLatin1(t.control.data(), qsizetype(t.control.size())));
         Q_ASSERT_X(w, "a11y::install", t.control.data());
