@@ -17,7 +17,7 @@ namespace {
 struct ControlText {
     std::string_view control;
     const char *name;        // nullptr: the control's own caption or state
-    const char *description; // nullptr: none, or made from the page's words
+    const char *description; // nullptr: none, or set by install from the pictures' words
 };
 
 // clang-format off
@@ -45,20 +45,25 @@ constexpr ControlText kTexts[] = {
     {"Button7",    nullptr, "Сбросить ответы о приборах: цену деления и предел измерения амперметра и вольтметра"},
     {"Button8",    nullptr, "Проверить сопротивление лампы по силе тока и напряжению"},
     {"Button9",    nullptr, "Сбросить силу тока, напряжение и сопротивление лампы"},
-    {"Image1",     nullptr, nullptr},
     {"Image2",     "Фотография: два светящихся светодиода", nullptr},
     {"Image3",     "Ход работы", nullptr},
-    {"Img_osn",    "Стенд",
-     "Амперметр: шкала из 25 делений, подписи через 5 делений: 0; 0,1; 0,2; 0,3; 0,4; 0,5 А. "
-     "Вольтметр: шкала из 25 делений, подписи через 5 делений: 0; 2; 4; 6; 8; 10 В."},
-    {"Img_shema",  "Схема цепи",
-     "Источник тока, ключ, амперметр, лампа и реостат соединены последовательно; "
-     "вольтметр подключён параллельно лампе."},
-    {"Img_sh1",    "Схема цепи",
-     "Источник тока, ключ, амперметр, лампа и реостат соединены последовательно; "
-     "вольтметр подключён параллельно лампе."},
+    {"Img_osn",    "Стенд", nullptr},
+    {"Img_shema",  "Схема цепи", nullptr},
+    {"Img_sh1",    "Схема цепи", nullptr},
 };
 // clang-format on
+
+constexpr const char *kCircuit = "Источник тока, ключ, амперметр, лампа и реостат соединены последовательно; "
+                                 "вольтметр подключён параллельно лампе.";
+
+// The scales as the instrument pictures print them.
+QString benchDescription()
+{
+    const QString scale = QStringLiteral("шкала из %1, подписи через 5 делений")
+                              .arg(bench::divisionsText(bench::kScaleDivisions));
+    return QStringLiteral("Амперметр: %1: 0; 0,1; 0,2; 0,3; 0,4; 0,5 А. Вольтметр: %1: 0; 2; 4; 6; 8; 10 В.")
+        .arg(scale);
+}
 
 constexpr std::string_view kGraphics[] = {"Image1", "Image2", "Image3", "Img_osn", "Img_shema", "Img_sh1"};
 constexpr std::string_view kPositions[] = {"Img_kl0", "Img_kl1", "Img_kl2", "Img_kl3", "Img_kl4"};
@@ -257,6 +262,9 @@ void install(TForm1 *form)
     form->Image1->setAccessibleName(QString(title).replace(u'\n', u' '));
     form->Image1->setAccessibleDescription(title);
     form->Image3->setAccessibleDescription(bench::sheetText());
+    form->Img_shema->setAccessibleDescription(QString::fromUtf8(kCircuit));
+    form->Img_sh1->setAccessibleDescription(QString::fromUtf8(kCircuit));
+    form->Img_osn->setAccessibleDescription(benchDescription());
 
     new BenchShown(form);
 }

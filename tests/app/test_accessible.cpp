@@ -518,12 +518,27 @@ private slots:
         QCOMPARE(descriptionOf(lab.form->Image3), expected);
     }
 
+    // A pupil who cannot see the scales hears what they print: the labels
+    // over the long ticks and the 25 divisions between the ends.
+    void benchCarriesItsScales()
+    {
+        Lab lab;
+        QCOMPARE(accessible(lab.form->Img_osn)->role(), QAccessible::Graphic);
+        QCOMPARE(nameOf(lab.form->Img_osn), QStringLiteral("Стенд"));
+        QCOMPARE(descriptionOf(lab.form->Img_osn),
+                 QStringLiteral("Амперметр: шкала из 25 делений, подписи через 5 делений: 0; 0,1; 0,2; 0,3; 0,4; 0,5 А. "
+                                "Вольтметр: шкала из 25 делений, подписи через 5 делений: 0; 2; 4; 6; 8; 10 В."));
+    }
+
     void circuitDiagramIsDescribed()
     {
         Lab lab;
-        const QString d = descriptionOf(lab.form->Img_shema);
-        for (const char *part : {"ключ", "амперметр", "лампа", "реостат", "вольтметр"})
-            QVERIFY2(d.contains(QString::fromUtf8(part), Qt::CaseInsensitive), part);
+        for (QWidget *diagram : {static_cast<QWidget *>(lab.form->Img_shema), static_cast<QWidget *>(lab.form->Img_sh1)}) {
+            QCOMPARE(nameOf(diagram), QStringLiteral("Схема цепи"));
+            const QString d = descriptionOf(diagram);
+            for (const char *part : {"ключ", "амперметр", "лампа", "реостат", "вольтметр"})
+                QVERIFY2(d.contains(QString::fromUtf8(part), Qt::CaseInsensitive), part);
+        }
     }
 
     // The recorder above really hears what Qt sends, or says why not.
