@@ -140,8 +140,8 @@ PictureBox *positionTarget(TForm1 &f, int pos)
     return targets[pos];
 }
 
-// The bench after a sequence of clicks, each made either by the mouse or by
-// the accessible action; `inside` names a click made inside a pause.
+// What a run of clicks left: every pause on the way, the bench's integers and
+// the needle controls' left edges.
 struct BenchRun {
     QList<PauseSeen> pauses;
     bench::BenchState state;
