@@ -7,6 +7,7 @@
 #include "app/picture_box.h"
 #include "app/reporter.h"
 #include "app/shape_rect.h"
+#include "app/window_scale.h"
 #include "bench/bench_drawing.h"
 #include "bench/picture_set.h"
 
@@ -195,10 +196,9 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::showCentred()
 {
+    // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
-    const QSize outer = layout::kOuterSize;
-    move(std::max(0, (int(screen.width) - outer.width()) / 2),
-         std::max(0, (int(screen.height) - outer.height()) / 2));
+    move(app::centredPosition(QSize(screen.width, screen.height), app::startInsets(), devicePixelRatioF()));
     show();
 }
 
