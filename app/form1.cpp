@@ -4,6 +4,7 @@
 #include "app/entry_edit.h"
 #include "app/lab_application.h"
 #include "app/layout.h"
+#include "app/light_palette.h"
 #include "app/picture_box.h"
 #include "app/reporter.h"
 #include "app/shape_rect.h"
@@ -56,9 +57,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(layout::windowCaption());
     setWindowIcon(iconFromResource()); // named apart from QWidget::windowIcon(), which would hide it
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setPalette(app::lightPalette()); // a dark desktop theme would make the captions unreadable
     setAutoFillBackground(true);
     setFont(layout::font(layout::FontRole::WindowFont));
     resize(layout::kClientSize);

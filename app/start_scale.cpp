@@ -202,7 +202,14 @@ std::optional<WindowScale> chooseStartScale(int argc, char **argv)
         return std::nullopt;
     setStartInsets(facts->insets);
     const WindowScale chosen = chooseWindowScale(*facts);
-    if (chosen.scale != facts->desktopRatio) {
+    if (chosen.scale == facts->desktopRatio) {
+        // The toolkit gives this scale by itself.
+    } else if (chosen.scale == 1.0) {
+        // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
+        // active even at a product of 1, text would be drawn without hinting.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qunsetenv("QT_SCALE_FACTOR");
+    } else {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
         // The platform's factor unrounded, so that the product is the scale chosen.
         qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
