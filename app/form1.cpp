@@ -7,6 +7,7 @@
 #include "app/light_palette.h"
 #include "app/picture_box.h"
 #include "app/reporter.h"
+#include "app/scaled_view.h"
 #include "app/shape_rect.h"
 #include "app/window_scale.h"
 #include "bench/bench_drawing.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    m_scaledView.reset();
     hide();
     app::guarded([this] { FormDestroy(this); })();
     if (Form1 == this)
@@ -197,7 +199,19 @@ void TForm1::showCentred()
 {
     // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
-    move(app::centredPosition(QSize(screen.width, screen.height), app::startInsets(), devicePixelRatioF()));
+    const QSize device(screen.width, screen.height);
+    if (const app::WindowScale chosen = app::startChoice(); chosen.scale < 1.0) {
+        // Too small a screen for the layout at one pixel per pixel: the whole
+        // window is drawn smaller instead of leaving its buttons off the
+        // screen. The toolkit draws the view unscaled, so its place is in
+        // device pixels, and the frame round it is the desktop's own.
+        m_scaledView = std::make_unique<ScaledView>(this, chosen.scale);
+        m_scaledView->move(app::centredDevicePosition(device, app::startInsets(), chosen.outer));
+        show();
+        m_scaledView->show();
+        return;
+    }
+    move(app::centredPosition(device, app::startInsets(), devicePixelRatioF()));
     show();
 }
 

@@ -202,11 +202,14 @@ std::optional<WindowScale> chooseStartScale(int argc, char **argv)
         return std::nullopt;
     setStartInsets(facts->insets);
     const WindowScale chosen = chooseWindowScale(*facts);
-    if (chosen.scale == facts->desktopRatio) {
+    setStartChoice(chosen);
+    if (chosen.scale == facts->desktopRatio && chosen.scale >= 1.0) {
         // The toolkit gives this scale by itself.
-    } else if (chosen.scale == 1.0) {
+    } else if (chosen.scale <= 1.0) {
         // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
         // active even at a product of 1, text would be drawn without hinting.
+        // The toolkit paints no widget smaller than that; below 1 the window
+        // is drawn smaller by a view of its own (ScaledView).
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qunsetenv("QT_SCALE_FACTOR");
     } else {

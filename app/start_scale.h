@@ -12,8 +12,8 @@ namespace app {
 // and, where it differs from what the toolkit would apply by itself, sets
 // QT_SCALE_FACTOR to give it. Leaves everything alone where the display
 // cannot be read, or the user set per-screen factors or physical-dpi
-// scaling. Returns the choice, if one was made; the insets found become
-// startInsets().
+// scaling. Returns the choice, if one was made; it becomes startScale(), and
+// the insets found startInsets().
 std::optional<WindowScale> chooseStartScale(int argc, char **argv);
 
 } // namespace app

@@ -79,6 +79,13 @@ QPoint centredPosition(QSize screen, QMargins insets, double scale)
             offset(area.height(), insets.top(), outer.height())};
 }
 
+QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer)
+{
+    const QSize area = available(screen, insets);
+    return {insets.left() + std::max(0, (area.width() - outer.width()) / 2),
+            insets.top() + std::max(0, (area.height() - outer.height()) / 2)};
+}
+
 double toolkitFactorFor(double scale, double platformRatio)
 {
     return platformRatio > 0 ? scale / platformRatio : scale;
@@ -104,7 +111,11 @@ int xftDpi(std::string_view resources)
 
 namespace {
 QMargins g_startInsets;
-}
+WindowScale g_startChoice{1.0, layout::kClientSize, layout::kOuterSize};
+} // namespace
+
+WindowScale startChoice() { return g_startChoice; }
+void setStartChoice(const WindowScale &choice) { g_startChoice = choice; }
 
 QMargins startInsets() { return g_startInsets; }
 void setStartInsets(QMargins insets) { g_startInsets = insets; }

@@ -48,6 +48,11 @@ inline constexpr double kSmallestScale = 0.5;
 // shown at `scale`; a negative offset becomes the area's edge.
 QPoint centredPosition(QSize screen, QMargins insets, double scale);
 
+// Top-left corner, in device pixels, that centres a window of `outer` device
+// pixels (frame included) on the available area; a negative offset becomes
+// the area's edge.
+QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer);
+
 // The value of the toolkit's own scale factor (QT_SCALE_FACTOR) that turns
 // the factor the platform applies by itself into `scale`.
 double toolkitFactorFor(double scale, double platformRatio);
@@ -56,6 +61,10 @@ double toolkitFactorFor(double scale, double platformRatio);
 // server's resource string: a line "Xft.dpi:" and a tab, then a whole number;
 // 0 where there is none.
 int xftDpi(std::string_view resources);
+
+// The choice made at start; until one is made, scale 1 at the layout's sizes.
+WindowScale startChoice();
+void setStartChoice(const WindowScale &choice);
 
 // The available-area insets found at start, device pixels (none until set).
 QMargins startInsets();

@@ -18,6 +18,8 @@ private slots:
     void choiceFitsTheRunningScreen();
     void centring_data();
     void centring();
+    void deviceCentring_data();
+    void deviceCentring();
     void toolkitFactor_data();
     void toolkitFactor();
     void xftDpi_data();
@@ -157,6 +159,30 @@ void TestWindowScale::centring()
     QFETCH(double, scale);
     QFETCH(QPoint, topLeft);
     QCOMPARE(app::centredPosition(screen, insets, scale), topLeft);
+}
+
+void TestWindowScale::deviceCentring_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QMargins>("insets");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("topLeft");
+    // The window at 0.75 on 800 x 600 with a 16 x 38 frame: 760 x 531.
+    QTest::newRow("800x600") << QSize(800, 600) << QMargins() << QSize(760, 531) << QPoint(20, 34);
+    // At 0.85 on 1024 x 600: 859 x 596.
+    QTest::newRow("1024x600") << QSize(1024, 600) << QMargins() << QSize(859, 596) << QPoint(82, 2);
+    QTest::newRow("1024x600, 24 px panel at the bottom")
+        << QSize(1024, 600) << QMargins(0, 0, 0, 24) << QSize(843 + 16, 541 + 38) << QPoint(82, 0);
+    QTest::newRow("too large") << QSize(800, 600) << QMargins(10, 20, 0, 0) << QSize(900, 700) << QPoint(10, 20);
+}
+
+void TestWindowScale::deviceCentring()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QMargins, insets);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(app::centredDevicePosition(screen, insets, outer), topLeft);
 }
 
 void TestWindowScale::toolkitFactor_data()
