@@ -38,6 +38,8 @@ bool willUseX11(int argc, char **argv)
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
 }
 
+#if defined(OHM_HAVE_X11)
+
 // Qt's factor for a screen of this logical dpi, before the user's own factor.
 double platformRatio(int dpi)
 {
@@ -55,8 +57,6 @@ double userFactor()
     const double f = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
     return ok && f > 0 ? f : 1.0;
 }
-
-#if defined(OHM_HAVE_X11)
 
 struct DisplayClose {
     void operator()(Display *d) const { XCloseDisplay(d); }
