@@ -5,6 +5,7 @@
 
 #include <QRect>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,26 @@ bool willUseX11(int argc, char **argv)
     if (!platform.isEmpty())
         return platform.startsWith("xcb");
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+// A variable as it was before chooseStartScale set it.
+struct SavedVariable {
+    const char *name;
+    std::optional<QByteArray> value;
+};
+std::vector<SavedVariable> g_saved;
+
+void setVariable(const char *name, const std::optional<QByteArray> &value)
+{
+    const bool known = std::any_of(g_saved.begin(), g_saved.end(), [name](const SavedVariable &saved) {
+        return std::strcmp(saved.name, name) == 0;
+    });
+    if (!known)
+        g_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
 }
 
 #if defined(OHM_HAVE_X11)
@@ -210,18 +231,29 @@ std::optional<WindowScale> chooseStartScale(int argc, char **argv)
         // active even at a product of 1, text would be drawn without hinting.
         // The toolkit paints no widget smaller than that; below 1 the window
         // is drawn smaller by a view of its own (ScaledView).
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qunsetenv("QT_SCALE_FACTOR");
+        setVariable("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+        setVariable("QT_SCALE_FACTOR", std::nullopt);
     } else {
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
+        setVariable("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
         // The platform's factor unrounded, so that the product is the scale chosen.
-        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
+        setVariable("QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough"));
     }
     return chosen;
 #else
     Q_UNUSED(argv);
     return std::nullopt;
 #endif
+}
+
+void restoreScaleEnvironment()
+{
+    for (const SavedVariable &saved : g_saved) {
+        if (saved.value)
+            qputenv(saved.name, *saved.value);
+        else
+            qunsetenv(saved.name);
+    }
+    g_saved.clear();
 }
 
 } // namespace app

@@ -16,4 +16,9 @@ namespace app {
 // the insets found startInsets().
 std::optional<WindowScale> chooseStartScale(int argc, char **argv);
 
+// Puts back the variables chooseStartScale set, once the application object
+// has read them, so that programs the lab starts (the calculator) see the
+// desktop's own scale.
+void restoreScaleEnvironment();
+
 } // namespace app
