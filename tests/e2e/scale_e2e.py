@@ -15,7 +15,7 @@ In each the desktop scale is set with xrdb before the program starts. The
 whole window must lie on the screen, "Закрыть" clicked where it stands must
 end the program, and the earlier mode must come back. Where the lab shows at
 one pixel per layout pixel, the window must look exactly as on a 96 dpi
-desktop. Uses the helpers of ohmlab_e2e.py.
+desktop. Built on the screenshot and input functions of ohmlab_e2e.py.
 """
 
 import argparse
