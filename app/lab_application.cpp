@@ -1,6 +1,7 @@
 #include "app/lab_application.h"
 
 #include "app/reporter.h"
+#include "app/start_scale.h"
 
 #include <QDirIterator>
 #include <QFont>
@@ -16,6 +17,8 @@ bool g_terminating = false;
 LabApplication::LabApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The toolkit has read its scale factor by now.
+    restoreScaleEnvironment();
 }
 
 bool LabApplication::notify(QObject *receiver, QEvent *event)

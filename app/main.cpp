@@ -2,12 +2,14 @@
 #include "app/error_text.h"
 #include "app/form1.h"
 #include "app/lab_application.h"
+#include "app/start_scale.h"
 #include "app/termination.h"
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    app::chooseStartScale(argc, argv); // before the toolkit fixes its scale factor
     app::LabApplication application(argc, argv);
     application.setApplicationName(app::applicationTitle());
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself

@@ -14,7 +14,11 @@ OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins 
 OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
   xdotool imagemagick x11-apps python3 desktop-file-utils appstream dpkg-dev file
   g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev
+<<<<<<< HEAD
   dbus at-spi2-core python3-pyatspi qt6-base-private-dev"
+=======
+  qt6-gtk-platformtheme"
+>>>>>>> scale
 
 ohm_install() {
     local missing=""
