@@ -20,6 +20,10 @@ OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-u
   qt6-gtk-platformtheme"
 >>>>>>> scale
 
+# And for the package checks: lintian, the catalogue builder, an SVG renderer,
+# xprop and man.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES lintian appstream-compose librsvg2-bin x11-utils man-db"
+
 ohm_install() {
     local missing=""
     for p in "$@"; do

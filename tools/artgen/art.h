@@ -6,10 +6,13 @@
 // visible is never (0,0,0) or (1,1,1) but at least (2,2,2). The coder
 // (gif/jpeg writers in this folder) keeps that distinction.
 
+#include <QByteArray>
+#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
+#include <QStringList>
 
 namespace art {
 
@@ -32,7 +35,16 @@ QImage titleLettering();     // Image1  491 x 125
 QImage photograph();         // Image2  211 x 212
 QImage procedureSheet();     // Image3  716 x 478
 QImage circuitDiagram();     // Img_sh1 293 x 174
-QImage icon();               // window icon 48 x 48
+
+// The window icon (art_icon.cpp), one drawing at every size.
+QImage icon();               // icon.ico 48 x 48
+QImage iconAt(int size);     // the same drawing size x size
+QByteArray iconSvg();        // the same drawing as SVG, 48 x 48 user units
+// The sizes a desktop icon theme gets as PNG, next to the SVG.
+inline constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
+// Writes "<size>x<size>.png" for each of those sizes and "scalable.svg" into
+// dir (created if needed); returns the files written, or nothing with error set.
+QStringList writeDesktopIcons(const QDir &dir, QString *error);
 
 // Fonts loaded from Debian's font packages by file, so the output does not
 // depend on the machine's fontconfig set-up. Returns the family name.
@@ -41,6 +53,14 @@ QImage icon();               // window icon 48 x 48
 // "LiberationSerif-Regular.ttf") or an absolute path; a missing font stops
 // the generator.
 QString fontFamily(const char *fileName);
+
+// A font of a file at a pixel size for the pages and the icon (art_pages.cpp),
+// unhinted; every Liberation face is registered first, so that which face a
+// request resolves to does not depend on what was drawn before.
+QFont pixelFont(const char *fileName, int pixelSize, bool italic = false, bool bold = false);
+
+// A glyph outline moved so that its ink box is centred on the point (art_pages.cpp).
+QPainterPath centredText(const QFont &font, const QString &text, QPointF centre);
 
 // Shared drawing functions (art_common.cpp)
 

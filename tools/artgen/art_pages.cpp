@@ -1,5 +1,4 @@
 // The pages: title lettering, photograph, procedure sheet, circuit diagram
-// and the window icon.
 //
 // The see-through pictures are drawn antialiased on white paper and the paper
 // is keyed out afterwards, so their soft edges are made for the light panels
@@ -68,7 +67,9 @@ void registerFaces()
     (void)done;
 }
 
-QFont pixelFont(const char *fileName, int pixelSize, bool italic = false, bool bold = false)
+} // namespace
+
+QFont pixelFont(const char *fileName, int pixelSize, bool italic, bool bold)
 {
     registerFaces();
     QFont font(fontFamily(fileName));
@@ -80,7 +81,6 @@ QFont pixelFont(const char *fileName, int pixelSize, bool italic = false, bool b
     return font;
 }
 
-// A glyph outline moved so that its ink box is centred on the point.
 QPainterPath centredText(const QFont &font, const QString &text, QPointF centre)
 {
     QPainterPath path;
@@ -88,6 +88,8 @@ QPainterPath centredText(const QFont &font, const QString &text, QPointF centre)
     const QRectF box = path.boundingRect();
     return QTransform::fromTranslate(centre.x() - box.center().x(), centre.y() - box.center().y()).map(path);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Circuit diagram
@@ -634,67 +636,6 @@ QImage circuitDiagram()
     drawCircuit(p, QRect(QPoint(8, 6), QPoint(284, 167)), {kInk, QColor(128, 0, 160), false});
     p.end();
     keyOutPaper(image);
-    return image;
-}
-
-QImage icon()
-{
-    constexpr int size = 48;
-    QImage image(size, size, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-
-    QLinearGradient sky(0, 0, 0, size);
-    sky.setColorAt(0, QColor(70, 130, 210));
-    sky.setColorAt(1, QColor(20, 55, 130));
-    p.fillRect(0, 0, size, size, sky);
-
-    // A lit bulb behind the meter, upper right.
-    const QPointF bulb(36, 11);
-    QRadialGradient glow(bulb, 15);
-    glow.setColorAt(0.0, QColor(255, 250, 200, 255));
-    glow.setColorAt(0.45, QColor(255, 215, 80, 160));
-    glow.setColorAt(1.0, QColor(255, 200, 60, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(bulb, 15, 15);
-    QLinearGradient metal(32, 0, 40, 0);
-    metal.setColorAt(0, QColor(110, 110, 115));
-    metal.setColorAt(0.5, QColor(215, 215, 220));
-    metal.setColorAt(1, QColor(100, 100, 105));
-    p.setBrush(metal);
-    p.drawRect(QRectF(32.5, 17, 7, 7));
-    p.setPen(QPen(QColor(80, 80, 85), 0.8));
-    p.drawLine(QPointF(32.5, 19.5), QPointF(39.5, 19.5));
-    p.drawLine(QPointF(32.5, 22), QPointF(39.5, 22));
-    p.setPen(QPen(QColor(190, 140, 30), 0.9));
-    p.setBrush(QColor(255, 240, 160));
-    p.drawEllipse(bulb, 7, 7);
-    p.setPen(QPen(QColor(230, 110, 20), 1.1));
-    p.setBrush(Qt::NoBrush);
-    const QPointF filament[] = {{33, 14}, {34.5, 9.5}, {36, 13}, {37.5, 9.5}, {39, 14}};
-    p.drawPolyline(filament, 5);
-
-    // Ammeter dial.
-    const QPointF pivot(19, 31);
-    p.setPen(QPen(QColor(30, 30, 35), 2));
-    p.setBrush(QColor(248, 248, 244));
-    p.drawEllipse(QPointF(19, 29), 16, 16);
-    p.setPen(QPen(QColor(40, 40, 40), 1.2, Qt::SolidLine, Qt::FlatCap));
-    for (int k = 0; k <= 6; ++k) {
-        const double a = (150 - k * 20) * M_PI / 180;
-        const double inner = (k % 3 == 0) ? 9.5 : 11.2;
-        p.drawLine(pivot + QPointF(inner * std::cos(a), -inner * std::sin(a)),
-                   pivot + QPointF(13 * std::cos(a), -13 * std::sin(a)));
-    }
-    const double needle = 65 * M_PI / 180;
-    p.setPen(QPen(QColor(205, 25, 25), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pivot, pivot + QPointF(12.5 * std::cos(needle), -12.5 * std::sin(needle)));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 30, 35));
-    p.drawEllipse(pivot, 2, 2);
-    p.drawPath(centredText(pixelFont("LiberationSans-Bold.ttf", 10, false, true), QStringLiteral("A"), {19, 39.5}));
-    p.end();
     return image;
 }
 

@@ -80,6 +80,9 @@ int main(int argc, char **argv)
     const QString icon = art::writeIcon(dir, art::icon(), &error);
     if (icon.isEmpty())
         return fail(error);
+    // The desktop's icons, the same drawing at the sizes an icon theme takes.
+    if (art::writeDesktopIcons(QDir(dir.filePath(QStringLiteral("icons"))), &error).isEmpty())
+        return fail(error);
 
     // Every control of the set must have found its file.
     for (const auto &p : bench::kPictureSet) {
