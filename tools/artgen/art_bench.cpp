@@ -72,9 +72,9 @@ void screw(QPainter &p, QPointF c, qreal r)
 }
 
 // The body both instruments share: housing, face, terminal band.
-QImage meterBody()
+QImage meterBody(int scale)
 {
-    QImage image = solidImage(197, 159, Qt::white);
+    QImage image = solidImage(197, 159, Qt::white, scale);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -175,9 +175,9 @@ void drawUnit(QImage &image, const char *fontFile, const QString &letter)
     p.drawPath(path);
 }
 
-QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, const QString &unit)
+QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, const QString &unit, int scale)
 {
-    QImage image = meterBody();
+    QImage image = meterBody(scale);
     drawScale(image);
     drawLabels(image, labels);
     drawUnit(image, unitFont, unit);
@@ -186,17 +186,17 @@ QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, co
 
 } // namespace
 
-QImage ammeter()
+QImage ammeter(int scale)
 {
-    return meter({"0", "0,1", "0,2", "0,3", "0,4", "0,5"}, "DejaVuSerif.ttf", QStringLiteral("A"));
+    return meter({"0", "0,1", "0,2", "0,3", "0,4", "0,5"}, "DejaVuSerif.ttf", QStringLiteral("A"), scale);
 }
 
-QImage voltmeter()
+QImage voltmeter(int scale)
 {
-    return meter({"0", "2", "4", "6", "8", "10"}, "DejaVuSans.ttf", QStringLiteral("V"));
+    return meter({"0", "2", "4", "6", "8", "10"}, "DejaVuSans.ttf", QStringLiteral("V"), scale);
 }
 
-QImage needle()
+QImage needle(int scale)
 {
     // Left and right columns of the wedge, row by row: the right side widens
     // one row before the left.
@@ -223,7 +223,7 @@ QImage needle()
     // flanks, as a pressed steel pointer looks.
     const QColor shade[] = {QColor(3, 3, 3), QColor(58, 58, 62), QColor(104, 104, 110),
                             QColor(150, 150, 156), QColor(196, 196, 202)};
-    QImage image = solidImage(10, 42, Qt::black);
+    QImage image = solidImage(10, 42, Qt::black, scale);
     for (int y = 0; y < 41; ++y) {
         const auto [left, right] = span(y);
         for (int x = left; x <= right; ++x)
@@ -235,9 +235,9 @@ QImage needle()
     return image;
 }
 
-QImage rheostatBox()
+QImage rheostatBox(int scale)
 {
-    QImage image = solidImage(142, 120, Qt::white);
+    QImage image = solidImage(142, 120, Qt::white, scale);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -299,9 +299,9 @@ QImage rheostatBox()
     return image;
 }
 
-QImage litButton()
+QImage litButton(int scale)
 {
-    QImage image = solidImage(16, 16, Qt::black);
+    QImage image = solidImage(16, 16, Qt::black, scale);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const bool edgeX = x == 0 || x == 15, edgeY = y == 0 || y == 15;
@@ -326,7 +326,7 @@ QImage litButton()
     return image;
 }
 
-QImage digit(int value)
+QImage digit(int value, int scale)
 {
     // Segments a..g, set for each digit the display can show.
     static const std::array<unsigned, 10> kSegments = {
@@ -341,7 +341,7 @@ QImage digit(int value)
         0b1111111, // 8
         0b1101111, // 9: a b c d f g
     };
-    QImage image = solidImage(19, 33, Qt::white);
+    QImage image = solidImage(19, 33, Qt::white, scale);
     if (value < 0 || value > 9)
         return image;
 
