@@ -131,37 +131,57 @@ void drawScale(QImage &image)
     }
 }
 
-// The numbers over the long ticks: digits stand on row 40 and reach up to
-// row 32; a comma may hang into row 41.
+// The numbers over the long ticks, bold: the figures stand on row 40 and
+// reach up to row 32. The comma is a mark of its own, not the font's: a
+// 2 x 2 square on rows 39..40 with its tail in row 41 and a clear column on
+// either side, so that "0,1" reads as a decimal at one pixel per pixel.
 void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
 {
-    const QFont f = makeFont("DejaVuSans.ttf", 40);
+    const QFont f = makeFont("DejaVuSans-Bold.ttf", 40, true);
     const QRectF digitBox = outlineText(f, QStringLiteral("0")).boundingRect();
-    const qreal scale = (kLabelBottom - kLabelTop) / digitBox.height(); // 9 px digits
+    const qreal scale = (kLabelBottom - kLabelTop) / digitBox.height(); // 9 px figures
+    constexpr qreal kFigureGap = 1.0;   // between two figures
+    constexpr qreal kCommaSide = 1.0;   // clear column each side of the comma
+    constexpr qreal kCommaWidth = 2.0;
+
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // A hair of outline gives the small figures the weight of printed ones.
-    p.setPen(QPen(kInk, 0.3));
+    p.setPen(Qt::NoPen);
     p.setBrush(kInk);
-    const QFontMetricsF metrics(f);
     for (int i = 0; i < 6; ++i) {
-        // Set glyph by glyph so that the comma can be lifted by a pixel and
-        // stay clear of the scale line.
         const QString label = QString::fromLatin1(labels[i]);
-        QPainterPath text;
+        // Lay the label out from x = 0: figure outlines scaled to 9 rows, each
+        // starting on a whole column, and the places of its commas.
+        QPainterPath figures;
+        QList<qreal> commas;
+        qreal x = 0;
         for (int c = 0; c < label.size(); ++c) {
-            QPainterPath glyph = outlineText(f, label.mid(c, 1));
-            const qreal lift = label.at(c) == u',' ? 1.0 / scale : 0.0;
-            glyph.translate(metrics.horizontalAdvance(label.left(c)), -lift);
-            text.addPath(glyph);
+            if (label.at(c) == u',') {
+                commas << std::ceil(x) + kCommaSide;
+                x = std::ceil(x) + kCommaSide + kCommaWidth + kCommaSide;
+                continue;
+            }
+            if (c > 0 && label.at(c - 1) != u',')
+                x = std::ceil(x + kFigureGap);
+            const QPainterPath glyph = outlineText(f, label.mid(c, 1));
+            const QRectF ink = glyph.boundingRect();
+            QTransform t;
+            t.translate(x, kLabelBottom); // baseline on the bottom edge of row 40
+            t.scale(scale, scale);
+            t.translate(-ink.left(), -digitBox.bottom());
+            figures.addPath(t.map(glyph));
+            x += ink.width() * scale;
         }
-        const QRectF box = text.boundingRect();
-        const qreal centre = kScaleLeft + kTickStep * 5 * i + 0.5;
-        QTransform t;
-        t.translate(centre, kLabelBottom); // baseline on the bottom edge of row 40
-        t.scale(scale, scale);
-        t.translate(-box.center().x(), -digitBox.bottom());
-        p.drawPath(t.map(text));
+        // Centred on the tick, starting on a whole column.
+        const qreal left = std::round(kScaleLeft + kTickStep * 5 * i + 0.5 - x / 2);
+        p.drawPath(figures.translated(left, 0));
+        for (const qreal c : commas) {
+            const qreal cx = left + c;
+            const QPolygonF comma({QPointF(cx, kLabelBottom - 2), QPointF(cx + 2, kLabelBottom - 2),
+                                   QPointF(cx + 2, kLabelBottom - 0.2), QPointF(cx + 1, kLabelBottom + 1),
+                                   QPointF(cx, kLabelBottom + 1)});
+            p.drawPolygon(comma);
+        }
     }
 }
 

@@ -235,8 +235,10 @@ QImage switchPlate(bool on, int scale)
     p.setBrush(gloss);
     p.drawEllipse(c + QPointF(-8, -11), 13, 9);
 
-    // Label in the top-left corner of the plate; its ink fills the box exactly.
-    const QRectF labelBox = on ? QRectF(8, 13, 29, 17) : QRectF(8, 13, 42, 17);
+    // Label in the top-left corner of the plate; its ink fills the box
+    // exactly, and the box's lower right corner stays 1.5 px clear of the
+    // button's collar (radius 29 round (51, 51)).
+    const QRectF labelBox = on ? QRectF(8, 13, 21, 12) : QRectF(8, 13, 27, 12);
     p.fillPath(textInBox(on ? QStringLiteral("ВКЛ") : QStringLiteral("ВЫКЛ"), labelBox), QColor(14, 14, 16));
     p.end();
     return img;
@@ -459,7 +461,8 @@ QImage battery(int scale)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(front.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
 
-    // Maker's label: a blue panel with the voltage.
+    // Maker's label: a blue panel with the kind of battery, no voltage (the
+    // bench's readings are not those of a car battery's).
     const QRectF label(38, 72, 90, 44);
     QLinearGradient labelShade(0, label.top(), 0, label.bottom());
     labelShade.setColorAt(0.0, QColor(40, 96, 180));
@@ -470,7 +473,7 @@ QImage battery(int scale)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(245, 196, 40));
     p.drawRect(QRectF(label.left() + 1, 104, label.width() - 2, 4));
-    p.fillPath(textInBox(QStringLiteral("12 V"), QRectF(52, 79, 62, 19)), QColor(250, 250, 252));
+    p.fillPath(textInBox(QStringLiteral("АКБ"), QRectF(58, 80, 50, 18)), QColor(250, 250, 252));
 
     // Polarity marks moulded into the case under the posts.
     p.setPen(QPen(QColor(60, 62, 68), 2.0, Qt::SolidLine, Qt::FlatCap));
