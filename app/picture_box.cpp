@@ -79,7 +79,12 @@ QImage PictureBox::shownCanvas() const
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (hasCanvas() && m_canvas.devicePixelRatio() != devicePixelRatioF())
+    const qreal ratio = devicePixelRatioF();
+    // QPainter does not scale down for a ratio below 1 (it takes at least 1):
+    // reduce the layout pixels to the device's here.
+    if (ratio < 1.0 && painter.deviceTransform().isIdentity())
+        painter.scale(ratio, ratio);
+    if (hasCanvas() && m_canvas.devicePixelRatio() != ratio)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (hasCanvas())
         painter.drawImage(0, 0, shownCanvas());
