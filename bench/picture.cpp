@@ -91,10 +91,24 @@ Picture Picture::fromResource(const PictureInfo &info)
     if (bytes.isEmpty())
         return {};
     const qsizetype slash = path.lastIndexOf(u'/');
-    const QString large = path.left(slash + 1)
-                          + QString::fromLatin1(kDoubleSizeFolder.data(), qsizetype(kDoubleSizeFolder.size()))
-                          + path.mid(slash);
-    return Picture(std::move(bytes), info.coding, resourceBytes(large));
+    Picture picture(std::move(bytes), info.coding);
+    picture.m_data->largeResource = path.left(slash + 1)
+                                    + QString::fromLatin1(kDoubleSizeFolder.data(), qsizetype(kDoubleSizeFolder.size()))
+                                    + path.mid(slash);
+    return picture;
+}
+
+bool Picture::hasDoubleSize() const
+{
+    if (!m_data)
+        return false;
+    if (!m_data->largeResource.isEmpty()) {
+        m_data->large.bytes = resourceBytes(m_data->largeResource);
+        if (m_data->coding == Coding::Gif)
+            m_data->large.key = gifKeyColour(m_data->large.bytes);
+        m_data->largeResource.clear();
+    }
+    return !m_data->large.bytes.isEmpty();
 }
 
 const QByteArray &Picture::bytes() const

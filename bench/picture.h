@@ -35,7 +35,9 @@ public:
     // palette index); otherwise every pixel opaque. Decoded once, on first use.
     const QImage &bitmap(bool transparent) const;
 
-    bool hasDoubleSize() const { return m_data && !m_data->large.bytes.isEmpty(); }
+    // Whether a double-size drawing exists (from the resources, read when
+    // first needed: a screen of ratio 1 never reads it).
+    bool hasDoubleSize() const;
     // The bitmap to draw on a surface of the given device-pixel ratio: above 1
     // the double-size one (its device-pixel ratio 2, so it draws at the
     // natural size), else the one above.
@@ -58,6 +60,7 @@ private:
         Coding coding = Coding::Gif;
         Coded natural;
         Coded large;   // twice the size; may be empty
+        QString largeResource; // where the large one is read from, until it is
         QSize size;    // read from the header when first asked
     };
     const QImage &bitmapOf(Coded &coded, bool transparent, qreal ratio) const;
