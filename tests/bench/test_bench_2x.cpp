@@ -100,6 +100,29 @@ private slots:
         QCOMPARE(form().Img_str->size(), QSize(10, 42));
     }
 
+    void diagramCopyAtTwice()
+    {
+        // The circuit diagram's copy: 293 x 180 layout pixels, the diagram's
+        // 174 rows of near-black lines, white below and round them, the
+        // white left out where the control shows it.
+        PictureBox *schema = form().Img_shema;
+        const QImage &canvas = schema->canvas();
+        QCOMPARE(canvas.devicePixelRatio(), 2.0);
+        int ink = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb c = canvas.pixel(x, y);
+                if (y >= 2 * 174)
+                    QVERIFY2(c == kWhite, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                ink += qRed(c) <= 3 && qGreen(c) <= 3 && qBlue(c) <= 3;
+            }
+        QVERIFY2(ink > 4 * 1000, qPrintable(QString::number(ink)));
+        const QImage shown = schema->shownCanvas();
+        QCOMPARE(shown.devicePixelRatio(), 2.0);
+        QCOMPARE(qAlpha(shown.pixel(0, shown.height() - 1)), 0);
+        QCOMPARE(qAlpha(shown.pixel(2 * 100, 2 * 100)), 0);
+    }
+
     void halvedMatchesTheSingleSizeBench_data()
     {
         QTest::addColumn<int>("switchOn");
