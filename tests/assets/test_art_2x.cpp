@@ -83,6 +83,8 @@ private slots:
     void litButtonCorners();
     void pagesSeeThrough_data();
     void pagesSeeThrough();
+    void titleLines();
+    void sheetTableRules();
 };
 
 void TestArt2x::halvedLooksLikeTheSingleSize_data()
@@ -381,6 +383,54 @@ void TestArt2x::pagesSeeThrough()
             }
         }
     QVERIFY2(ink >= minInk, qPrintable(QString::number(ink)));
+}
+
+void TestArt2x::titleLines()
+{
+    // The three lines of the title occupy rows 1..36, 52..80 and 96..124.
+    const QImage img = probe::embeddedPicture("Image1", 2);
+    QCOMPARE(img.size(), QSize(982, 250));
+    const auto inkRow = [&](int y) {
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 0)
+                return true;
+        return false;
+    };
+    QList<std::pair<int, int>> lines;
+    for (int y = 0; y < img.height(); ++y)
+        if (inkRow(y)) {
+            if (lines.isEmpty() || lines.back().second != y - 1)
+                lines.push_back({y, y});
+            else
+                lines.back().second = y;
+        }
+    const QList<std::pair<int, int>> expected{{1, 36}, {52, 80}, {96, 124}};
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(std::abs(lines[i].first - 2 * expected[i].first) <= 1,
+                 qPrintable(QStringLiteral("line %1 from row %2").arg(i).arg(lines[i].first)));
+        QVERIFY2(std::abs(lines[i].second - (2 * expected[i].second + 1)) <= 1,
+                 qPrintable(QStringLiteral("line %1 to row %2").arg(i).arg(lines[i].second)));
+    }
+}
+
+void TestArt2x::sheetTableRules()
+{
+    // The table's rules: x 27, 184, 366, 539, 690 between rows 352 and 419;
+    // y 352, 375, 397, 419 between columns 27 and 690. One picture pixel wide.
+    const QImage img = probe::embeddedPicture("Image3", 2);
+    const auto ink = [](QRgb p) { return qAlpha(p) != 0 && qGray(p) < 60; };
+    for (const int x : {27, 184, 366, 539, 690})
+        for (int y = 352; y <= 419; ++y) {
+            QVERIFY2(everyPixel(img, x, y, ink), qPrintable(at(x, y)));
+            if (y == 352 || y == 375 || y == 397 || y == 419)
+                continue;
+            for (const int side : {x - 1, x + 1})
+                QVERIFY2(everyPixel(img, side, y, [](QRgb p) { return qAlpha(p) == 0; }), qPrintable(at(side, y)));
+        }
+    for (const int y : {352, 375, 397, 419})
+        for (int x = 27; x <= 690; ++x)
+            QVERIFY2(everyPixel(img, x, y, ink), qPrintable(at(x, y)));
 }
 
 QTEST_GUILESS_MAIN(TestArt2x)
