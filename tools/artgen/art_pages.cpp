@@ -28,11 +28,9 @@ namespace {
 
 const QColor kInk(2, 2, 2);
 
-QImage paper(int width, int height)
+QImage paper(int width, int height, int scale)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return solidImage(width, height, Qt::white, scale);
 }
 
 // Untouched paper becomes the key colour; everything else is lifted to at
@@ -512,10 +510,10 @@ const TitleLine kTitleLines[] = {
 
 } // namespace
 
-QImage titleLettering()
+QImage titleLettering(int scale)
 {
     constexpr int width = 491, height = 125;
-    QImage image = paper(width, height);
+    QImage image = paper(width, height, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
 
@@ -528,8 +526,8 @@ QImage titleLettering()
     for (int i = 0; i < 3; ++i)
         paths[i].addText(QPointF(0, 0), font, QString::fromUtf8(kTitleLines[i].text));
     const QRectF first = paths[0].boundingRect();
-    const double scale = (kTitleLines[0].bottom + 1 - kTitleLines[0].top) / first.height();
-    const double widthScale = std::min(scale, (width - 4) / first.width());
+    const double fit = (kTitleLines[0].bottom + 1 - kTitleLines[0].top) / first.height();
+    const double widthScale = std::min(fit, (width - 4) / first.width());
 
     for (int i = 0; i < 3; ++i) {
         const QRectF box = paths[i].boundingRect();
@@ -561,10 +559,10 @@ QImage titleLettering()
     return image;
 }
 
-QImage photograph()
+QImage photograph(int scale)
 {
     constexpr int width = 211, height = 212;
-    QImage image = paper(width, height);
+    QImage image = paper(width, height, scale);
     const QPointF centre(105.5, 106);
     constexpr double radius = 103.5;
 
@@ -592,10 +590,10 @@ QImage photograph()
 
     // Grain inside the disc only; the paper round it stays white.
     Grain grain;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const double dx = x + 0.5 - centre.x(), dy = y + 0.5 - centre.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = (x + 0.5) / scale - centre.x(), dy = (y + 0.5) / scale - centre.y();
             if (dx * dx + dy * dy > (radius - 2.5) * (radius - 2.5))
                 continue;
             const int n = grain.next(3);
@@ -607,9 +605,9 @@ QImage photograph()
     return image;
 }
 
-QImage procedureSheet()
+QImage procedureSheet(int scale)
 {
-    QImage image = paper(716, 478);
+    QImage image = paper(716, 478, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -629,9 +627,9 @@ QImage procedureSheet()
     return image;
 }
 
-QImage circuitDiagram()
+QImage circuitDiagram(int scale)
 {
-    QImage image = paper(293, 174);
+    QImage image = paper(293, 174, scale);
     QPainter p(&image);
     drawCircuit(p, QRect(QPoint(8, 6), QPoint(284, 167)), {kInk, QColor(128, 0, 160), false});
     p.end();
