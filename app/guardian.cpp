@@ -146,8 +146,11 @@ void Guardian::reap(int waitMs)
         return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        const pid_t done = ::waitpid(m_pid, nullptr, WNOHANG);
+        int status = 0;
+        const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
         if (done == m_pid || (done < 0 && errno != EINTR)) {
+            if (done == m_pid && WIFEXITED(status))
+                m_outcome = static_cast<GuardianOutcome>(WEXITSTATUS(status));
             m_pid = -1;
             return;
         }

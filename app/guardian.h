@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -43,6 +44,9 @@ public:
     void release();
 
     pid_t pid() const { return m_pid; }
+    // How it ended, once reaped here; empty while it runs or when it
+    // died by a signal.
+    std::optional<GuardianOutcome> outcome() const { return m_outcome; }
 
 private:
     Guardian(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
@@ -50,6 +54,7 @@ private:
 
     pid_t m_pid;
     int m_socket;
+    std::optional<GuardianOutcome> m_outcome;
 };
 
 // The guardian's side: waits on `socket` until it closes, then calls
