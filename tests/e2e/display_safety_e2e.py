@@ -344,16 +344,28 @@ def scenario_saved_size(lab, tmp):
     step(f"started at {e2e.fmt_size(start)}")
     if start in (START_SIZE, LAB_SIZE):
         raise Failure("run this scenario on a server started at another size (--size)")
+    back = f"{start[0]}x{start[1]}"
     for how in ("Закрыть", "SIGKILL"):
         step(f"--- end by {how}")
+        watch = ModeWatch(tmp)
         lab.start()
         wait_mode(LAB_SIZE, "while running")
         if how == "Закрыть":
             close_by_button(lab)
+            # Set back by the lab itself, before it ended.
+            expect_mode(start, "as soon as the program ended")
         else:
             lab.proc.send_signal(signal.SIGKILL)
             lab.wait_exit(10)
-        wait_mode(start, "after the program ended", timeout=RESTORE_BOUND)
+            wait_for(f"xrandr to report {e2e.fmt_size(start)} within {RESTORE_BOUND}s of the end",
+                     lambda: e2e.screen_mode()[0] == start, RESTORE_BOUND, 0.01)
+        watch.mark()
+        modes = watch.modes()
+        watch.stop()
+        step(f"modes set: {modes}")
+        # Exactly the saved size, straight away: no other size on the way.
+        if modes != ["1024x768", back]:
+            raise Failure(f"the modes set were {modes}: expected 1024x768 and then {back}")
 
 
 def scenario_crash(lab, tmp):
