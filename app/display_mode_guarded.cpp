@@ -15,8 +15,9 @@ GuardedDisplayMode *g_active = nullptr;
 bool g_atExitRegistered = false;
 } // namespace
 
-GuardedDisplayMode::GuardedDisplayMode(std::unique_ptr<DisplayMode> inner, std::string displayName)
-    : m_inner(std::move(inner)), m_displayName(std::move(displayName))
+GuardedDisplayMode::GuardedDisplayMode(std::unique_ptr<DisplayMode> inner, std::string displayName,
+                                       int sharedFd)
+    : m_inner(std::move(inner)), m_displayName(std::move(displayName)), m_sharedFd(sharedFd)
 {
 }
 
@@ -52,7 +53,7 @@ void GuardedDisplayMode::setSize(quint16 width, quint16 height)
     }
     const ScreenSize before = m_inner->screenSize();
     m_saved = before;
-    m_guardian = app::Guardian::start(m_displayName, before);
+    m_guardian = app::Guardian::start(m_displayName, before, m_sharedFd);
     g_active = this;
     if (!g_atExitRegistered)
         g_atExitRegistered = std::atexit(&GuardedDisplayMode::restoreAtExit) == 0;

@@ -28,8 +28,9 @@ namespace display {
 class GuardedDisplayMode final : public DisplayMode {
 public:
     // `displayName` names the X display for connections of its own (empty:
-    // the one DISPLAY names).
-    GuardedDisplayMode(std::unique_ptr<DisplayMode> inner, std::string displayName);
+    // the one DISPLAY names); `sharedFd`, when not -1, is handed on to the
+    // guardian, which holds it until it ends.
+    GuardedDisplayMode(std::unique_ptr<DisplayMode> inner, std::string displayName, int sharedFd = -1);
     ~GuardedDisplayMode() override;
     GuardedDisplayMode(const GuardedDisplayMode &) = delete;
     GuardedDisplayMode &operator=(const GuardedDisplayMode &) = delete;
@@ -47,6 +48,7 @@ private:
 
     std::unique_ptr<DisplayMode> m_inner;
     std::string m_displayName;
+    int m_sharedFd;
     std::optional<ScreenSize> m_saved; // while a switch of ours is in effect
     std::unique_ptr<app::Guardian> m_guardian;
 };

@@ -27,8 +27,12 @@ namespace app {
 namespace {
 
 constexpr std::string_view kGuardianArgument = "--guardian";
-// The socket's number in the guardian.
+// The socket's number in the guardian, and the shared lock's.
 constexpr int kGuardianFd = 3;
+constexpr int kSharedFd = 4;
+// Where the lab's ends are moved first, clear of both, so that each dup2
+// in the guardian clears its close-on-exec flag.
+constexpr int kFirstFreeFd = 10;
 
 bool parseNumber(const char *text, quint16 &out)
 {
@@ -76,21 +80,21 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
 
 #if defined(__linux__)
 
-std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, display::ScreenSize saved)
+std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, display::ScreenSize saved,
+                                          int sharedFd)
 {
     if (saved.width == 0 || saved.height == 0)
         return nullptr;
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
-    // Moved clear of the number it takes in the guardian, so that the dup2
-    // there clears its close-on-exec flag.
-    const int childEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kGuardianFd + 1);
+    const int childEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kFirstFreeFd);
     ::close(ends[1]);
     if (childEnd < 0) {
         ::close(ends[0]);
         return nullptr;
     }
+    const int shared = sharedFd >= 0 ? ::fcntl(sharedFd, F_DUPFD_CLOEXEC, kFirstFreeFd) : -1;
 
     const std::string width = std::to_string(saved.width);
     const std::string height = std::to_string(saved.height);
@@ -104,6 +108,8 @@ std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, displa
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
     posix_spawn_file_actions_adddup2(&actions, childEnd, kGuardianFd);
+    if (shared >= 0)
+        posix_spawn_file_actions_adddup2(&actions, shared, kSharedFd);
     // No signal masked, and the lab's handlers are not the guardian's.
     sigset_t none;
     sigemptyset(&none);
@@ -115,6 +121,8 @@ std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, displa
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(childEnd);
+    if (shared >= 0)
+        ::close(shared);
     if (failed != 0) {
         ::close(ends[0]);
         return nullptr;
@@ -191,7 +199,7 @@ int guardianMain(int argc, char **argv)
 
 #else
 
-std::unique_ptr<Guardian> Guardian::start(const std::string &, display::ScreenSize) { return nullptr; }
+std::unique_ptr<Guardian> Guardian::start(const std::string &, display::ScreenSize, int) { return nullptr; }
 Guardian::~Guardian() = default;
 void Guardian::release() {}
 void Guardian::reap(int) {}

@@ -31,8 +31,10 @@ enum class GuardianOutcome : int {
 class Guardian {
 public:
     // Starts a guardian for `saved` on the named X display; nothing where
-    // it cannot start (the lab then runs without one).
-    static std::unique_ptr<Guardian> start(const std::string &displayName, display::ScreenSize saved);
+    // it cannot start (the lab then runs without one). `sharedFd`, when not
+    // -1, stays open in the guardian for as long as it runs.
+    static std::unique_ptr<Guardian> start(const std::string &displayName, display::ScreenSize saved,
+                                           int sharedFd = -1);
 
     // Closes the socket without the word: the guardian restores.
     ~Guardian();

@@ -3,6 +3,7 @@
 #include "app/display_mode_guarded.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #if defined(OHM_HAVE_X11)
 #include "app/display_mode_x11.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -110,11 +112,42 @@ SingleInstance::SingleInstance(const std::string &directory, const std::string &
         m_held = true;
         return;
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-        m_held = true;
-        // What an earlier copy wrote is stale now.
-        [[maybe_unused]] const int t = ::ftruncate(m_fd, 0);
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        // A copy that died leaves the lock with its guardian until the size
+        // is back: wait for that rather than start at the lab's own mode.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!holderAlive() && std::chrono::steady_clock::now() < deadline) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Still held by a copy that runs: that one is the lab. Held on by
+        // nothing that runs a lab: start all the same.
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && holderAlive())
+            return;
     }
+    m_held = true;
+    // What an earlier copy wrote is stale now.
+    writeRecord(0);
+}
+
+bool SingleInstance::holderAlive() const
+{
+    char line[64] = {};
+    const auto n = ::pread(m_fd, line, sizeof line - 1, 0);
+    long pid = 0;
+    unsigned long window = 0;
+    if (n <= 0 || std::sscanf(line, "%ld %lu", &pid, &window) < 1 || pid <= 0)
+        return true; // starting: not written yet
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+void SingleInstance::writeRecord(unsigned long window)
+{
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "%ld %lu\n", static_cast<long>(::getpid()), window);
+    [[maybe_unused]] const int t = ::ftruncate(m_fd, 0);
+    [[maybe_unused]] const auto w = ::pwrite(m_fd, line, static_cast<size_t>(n), 0);
 }
 
 SingleInstance::~SingleInstance()
@@ -125,12 +158,8 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::publishWindow(unsigned long window)
 {
-    if (m_fd < 0 || !m_held)
-        return;
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "%ld %lu\n", static_cast<long>(::getpid()), window);
-    [[maybe_unused]] const int t = ::ftruncate(m_fd, 0);
-    [[maybe_unused]] const auto w = ::pwrite(m_fd, line, static_cast<size_t>(n), 0);
+    if (m_fd >= 0 && m_held)
+        writeRecord(window);
 }
 
 std::optional<unsigned long> SingleInstance::holdersWindow(int waitMs) const
@@ -217,7 +246,8 @@ std::unique_ptr<display::DisplayMode> LabStart::displayMode(std::unique_ptr<disp
 {
     if (m_display.empty())
         return platform;
-    return std::make_unique<display::GuardedDisplayMode>(std::move(platform), m_display);
+    return std::make_unique<display::GuardedDisplayMode>(std::move(platform), m_display,
+                                                         m_instance ? m_instance->lockFd() : -1);
 }
 
 void LabStart::windowShown(unsigned long window)

@@ -32,7 +32,9 @@ std::string displayKey(std::string_view displayName);
 class SingleInstance {
 public:
     // The lock for this user and display; `held()` is false when another
-    // copy has it. Where no lock file can be made, the lab runs unguarded.
+    // copy has it. A holder that has died (its guardian still restoring) is
+    // waited for a moment. Where no lock file can be made, the lab runs
+    // unguarded.
     SingleInstance(const std::string &directory, const std::string &displayName);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
@@ -40,6 +42,9 @@ public:
 
     bool held() const { return m_held; }
     const std::string &path() const { return m_path; }
+    // The open lock; a guardian shares it, so that a copy that dies leaves
+    // it held until its guardian has set the size back.
+    int lockFd() const { return m_held ? m_fd : -1; }
 
     // Written by the copy that holds the lock once its window shows.
     void publishWindow(unsigned long window);
@@ -47,6 +52,9 @@ public:
     std::optional<unsigned long> holdersWindow(int waitMs) const;
 
 private:
+    bool holderAlive() const;
+    void writeRecord(unsigned long window);
+
     std::string m_path;
     int m_fd = -1;
     bool m_held = false;

@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +144,48 @@ private slots:
         app::SingleInstance next(where, ":5");
         QVERIFY(next.held());
         QCOMPARE(app::SingleInstance(where, ":5").holdersWindow(0), std::nullopt);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+
+    // A copy that died while its guardian still holds the lock (restoring
+    // the size): the next start waits for the guardian, then runs.
+    void aDeadHoldersGuardianIsWaitedFor()
+    {
+        QTemporaryDir dir;
+        const std::string where = dir.path().toStdString();
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            app::SingleInstance held(where, ":5");
+            // The lock's file stays open in the "guardian" after exec-less fork.
+            const pid_t guardian = ::fork();
+            if (guardian == 0) {
+                for (;;)
+                    ::pause();
+            }
+            [[maybe_unused]] const auto n = ::write(ready[1], &guardian, sizeof guardian);
+            ::_exit(0);
+        }
+        pid_t guardian = 0;
+        QCOMPARE(::read(ready[0], &guardian, sizeof guardian), ssize_t(sizeof guardian));
+        ::waitpid(holder, nullptr, 0);
+        QVERIFY(::kill(guardian, 0) == 0);
+
+        std::thread ender([guardian] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ::kill(guardian, SIGKILL);
+        });
+        app::SingleInstance next(where, ":5");
+        ender.join();
+        QVERIFY(next.held());
+        // It got the lock only once the guardian had ended (reaped here, as
+        // the orphans' subreaper).
+        int status = 0;
+        QCOMPARE(::waitpid(guardian, &status, 0), guardian);
+        QVERIFY(WIFSIGNALED(status));
         ::close(ready[0]);
         ::close(ready[1]);
     }
