@@ -76,8 +76,16 @@ void fitErrorBoxToScreen(QMessageBox &box)
     scroll->setWidgetResizable(true);
     label->setWordWrap(true);
     scroll->setWidget(label);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    scroll->setFixedSize(textWidth + bar, tallest);
+    // No taller than the text needs: one long unbroken word is one line
+    // that scrolls sideways.
+    int needed = label->heightForWidth(textWidth);
+    if (needed <= 0)
+        needed = label->sizeHint().height();
+    if (label->minimumSizeHint().width() > textWidth)
+        needed += bar;
+    scroll->setFixedSize(textWidth + bar, std::min(tallest, needed + 2));
     grid->addWidget(scroll, row, column, rowSpan, columnSpan);
 }
 
