@@ -10,7 +10,7 @@ OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins 
 # And to run the whole test suite: real X servers, input and screenshots, the
 # install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks.
 OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
-  xdotool imagemagick x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
+  xdotool xclip imagemagick x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
   g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev"
 
 ohm_install() {

@@ -19,6 +19,8 @@ server). Scenarios:
   close-once     "Закрыть" changes the mode twice in all (there and back)
                  and leaves no guardian behind
   no-guardian    started where the mode does not change: no guardian
+  long-paste     100 KB pasted into the current, "Проверить": the error box
+                 fits the screen and its OK button closes it
   no-display     no X display: one line on stderr and exit status 1
 
 The mode is judged by xrandr, mode changes by a watcher (xev) of the server's
@@ -460,7 +462,48 @@ def scenario_no_display(exe, tmp):
             raise Failure(f"expected one line naming {named} on stderr, got {lines}")
 
 
+def scenario_long_paste(lab, tmp):
+    expect_mode(START_SIZE, "before start")
+    lab.start()
+    lab.click(e2e.BUTTON2)
+    lab.wait_shot("the bench", lab.bench_showing)
+    # Words, as a pupil's pasted notes would be: the text the box quotes
+    # wraps into many lines.
+    pasted = ("0,5 В " * 20000)[:100000]
+    step("put 100 KB on the clipboard, paste it into the current's field")
+    clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-loops", "1"],
+                            stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    clip.stdin.write(pasted.encode("utf-8"))
+    clip.stdin.close()
+    lab.click(e2e.EDIT1)
+    lab.keys("ctrl+v")
+    clip.wait(10)
+    lab.type_into(e2e.EDIT2, "6")
+    lab.type_into(e2e.EDIT3, "20")
+    lab.click(e2e.BUTTON8)
+    box = wait_for("the error box", lambda: run(["xdotool", "search", "--onlyvisible", "--name",
+                                                  "^Ohmlab$"], check=False).split()[:1], 10, 0.05)[0]
+    geometry = dict(line.split("=", 1)
+                    for line in run(["xdotool", "getwindowgeometry", "--shell", box]).split())
+    x, y, w, h = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    step(f"error box {w}x{h} at {x},{y}")
+    lab.keep(lab.shot(), "error-box")
+    if x < 0 or y < 0 or x + w > LAB_SIZE[0] or y + h > LAB_SIZE[1]:
+        raise Failure(f"the error box ({w}x{h} at {x},{y}) does not fit the {e2e.fmt_size(LAB_SIZE)} screen")
+    # Its OK button has the focus within the box: Return presses it.
+    run(["xdotool", "windowfocus", "--sync", box])
+    run(["xdotool", "key", "Return"])
+    wait_for("the error box to close",
+             lambda: not run(["xdotool", "search", "--onlyvisible", "--name", "^Ohmlab$"],
+                             check=False).split(), 10, 0.05)
+    step("the box closed by its OK button")
+    expect_mode(LAB_SIZE, "after the box")
+    close_by_button(lab)
+    wait_mode(START_SIZE, "after the program ended")
+
+
 SCENARIOS = {
+    "long-paste": scenario_long_paste,
     "two-copies": scenario_two_copies,
     "signals": scenario_signals,
     "outside": scenario_outside,
@@ -495,7 +538,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
         return 77
-    for tool in ("xdotool", "xwd", "xrandr", "xwininfo", "xev", "xkill", "xprop", "xclock"):
+    for tool in ("xdotool", "xwd", "xrandr", "xwininfo", "xev", "xkill", "xprop", "xclock", "xclip"):
         if shutil.which(tool) is None:
             print(f"SKIP: {tool} is not installed", file=sys.stderr)
             return 77
