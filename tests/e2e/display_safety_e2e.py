@@ -435,7 +435,12 @@ def scenario_no_guardian(lab, tmp):
         raise Failure(f"a guardian runs although the mode does not change: {found}")
     expect_mode(now, "while running")
     step("no guardian while the lab runs")
-    close_by_button(lab)
+    # "Закрыть" may lie off a screen smaller than the window: the same close
+    # by SIGTERM.
+    lab.proc.send_signal(signal.SIGTERM)
+    status = lab.wait_exit(10)
+    if status != 0:
+        raise Failure(f"the program ended with status {status}")
     expect_mode(now, "after the program ended")
 
 
