@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -174,15 +175,18 @@ private slots:
         ::waitpid(holder, nullptr, 0);
         QVERIFY(::kill(guardian, 0) == 0);
 
-        std::thread ender([guardian] {
+        std::atomic<bool> killed = false;
+        std::thread ender([guardian, &killed] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            killed = true;
             ::kill(guardian, SIGKILL);
         });
         app::SingleInstance next(where, ":5");
+        // It got the lock only once the guardian had been told to end.
+        const bool waited = killed;
         ender.join();
+        QVERIFY(waited);
         QVERIFY(next.held());
-        // It got the lock only once the guardian had ended (reaped here, as
-        // the orphans' subreaper).
         int status = 0;
         QCOMPARE(::waitpid(guardian, &status, 0), guardian);
         QVERIFY(WIFSIGNALED(status));
