@@ -51,14 +51,16 @@ const char *optionValue(int argc, char **argv, std::string_view name)
 
 } // namespace
 
-std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType)
+std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType,
+                          const std::string &desktops)
 {
     std::string list;
     if (const char *arg = optionValue(argc, argv, "platform"))
         list = arg;
     else if (qpaPlatform && *qpaPlatform)
         list = qpaPlatform;
-    else if (sessionType && lower(sessionType) == "wayland")
+    else if (sessionType && std::string_view(sessionType) == "wayland"
+             && lower(desktops).find("gnome") == std::string::npos)
         list = "wayland";
     else
         list = "xcb";
@@ -219,7 +221,13 @@ LabStart::LabStart(int argc, char **argv)
 {
     // Only a real X display is checked and shared; other platforms (the
     // offscreen one of tests, Wayland) are Qt's own business.
-    if (firstPlatform(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE")) != "xcb")
+    const auto variable = [](const char *name) {
+        const char *value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    if (firstPlatform(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
+                      variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"))
+        != "xcb")
         return;
     m_display = x11DisplayName(argc, argv, std::getenv("DISPLAY"));
     Display *display = XOpenDisplay(m_display.empty() ? nullptr : m_display.c_str());

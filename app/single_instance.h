@@ -14,9 +14,12 @@
 
 namespace app {
 
-// The platform Qt will start on first, from the -platform argument,
-// QT_QPA_PLATFORM, or Qt's default for the session; lower case, options cut.
-std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType);
+// The platform Qt will try first, from the -platform argument,
+// QT_QPA_PLATFORM, or Qt's default for the session (Wayland in a Wayland
+// session, except under GNOME, where Qt keeps to X11); lower case, options
+// cut. `desktops` is XDG_CURRENT_DESKTOP and XDG_SESSION_DESKTOP together.
+std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType,
+                          const std::string &desktops);
 
 // The X display Qt's xcb platform will open: the -display argument, else
 // DISPLAY. Empty when neither names one.

@@ -39,17 +39,20 @@ private slots:
         QTest::addColumn<QString>("qpa");
         QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("platform");
-        QTest::newRow("nothing set") << QStringList() << "" << "" << "xcb";
-        QTest::newRow("an X session") << QStringList() << "" << "x11" << "xcb";
-        QTest::newRow("a Wayland session") << QStringList() << "" << "wayland" << "wayland";
-        QTest::newRow("the variable") << QStringList() << "offscreen" << "" << "offscreen";
-        QTest::newRow("the variable wins over the session") << QStringList() << "xcb" << "wayland" << "xcb";
-        QTest::newRow("a list: the first") << QStringList() << "wayland;xcb" << "" << "wayland";
-        QTest::newRow("options cut") << QStringList() << "xcb:nograb" << "" << "xcb";
-        QTest::newRow("upper case") << QStringList() << "XCB" << "" << "xcb";
-        QTest::newRow("the argument wins") << QStringList{"-platform", "offscreen"} << "xcb" << "" << "offscreen";
-        QTest::newRow("two dashes") << QStringList{"--platform", "minimal"} << "" << "" << "minimal";
-        QTest::newRow("an argument without a value") << QStringList{"-platform"} << "" << "" << "xcb";
+        QTest::addColumn<QString>("desktops");
+        QTest::newRow("nothing set") << QStringList() << "" << "" << "xcb" << "";
+        QTest::newRow("an X session") << QStringList() << "" << "x11" << "xcb" << "";
+        QTest::newRow("a Wayland session") << QStringList() << "" << "wayland" << "wayland" << "KDE:plasma";
+        QTest::newRow("a Wayland session of GNOME") << QStringList() << "" << "wayland" << "xcb"
+                                                    << "ubuntu:GNOME:";
+        QTest::newRow("the variable") << QStringList() << "offscreen" << "" << "offscreen" << "";
+        QTest::newRow("the variable wins over the session") << QStringList() << "xcb" << "wayland" << "xcb" << "";
+        QTest::newRow("a list: the first") << QStringList() << "wayland;xcb" << "" << "wayland" << "";
+        QTest::newRow("options cut") << QStringList() << "xcb:nograb" << "" << "xcb" << "";
+        QTest::newRow("upper case") << QStringList() << "XCB" << "" << "xcb" << "";
+        QTest::newRow("the argument wins") << QStringList{"-platform", "offscreen"} << "xcb" << "" << "offscreen" << "";
+        QTest::newRow("two dashes") << QStringList{"--platform", "minimal"} << "" << "" << "minimal" << "";
+        QTest::newRow("an argument without a value") << QStringList{"-platform"} << "" << "" << "xcb" << "";
     }
 
     void firstPlatform()
@@ -58,13 +61,14 @@ private slots:
         QFETCH(QString, qpa);
         QFETCH(QString, session);
         QFETCH(QString, platform);
+        QFETCH(QString, desktops);
         std::vector<std::string> storage{"ohmlab"};
         for (const QString &a : args)
             storage.push_back(a.toStdString());
         std::vector<char *> argv = arguments(storage);
         const std::string q = qpa.toStdString();
         const std::string s = session.toStdString();
-        QCOMPARE(QString::fromStdString(app::firstPlatform(int(storage.size()), argv.data(), q.c_str(), s.c_str())),
+        QCOMPARE(QString::fromStdString(app::firstPlatform(int(storage.size()), argv.data(), q.c_str(), s.c_str(), desktops.toStdString())),
                  platform);
     }
 
