@@ -263,6 +263,39 @@ def scenario_two_copies(lab, tmp):
     close_by_button(lab)
     wait_mode(START_SIZE, "after the first copy closed")
 
+    step("--- two starts at once, as a double click twice")
+    watch = ModeWatch(tmp)
+    both = [subprocess.Popen([lab.exe], env=lab.env, stdin=subprocess.DEVNULL) for _ in range(2)]
+    try:
+        ended = wait_for("one of the two to end by itself",
+                         lambda: [p for p in both if p.poll() is not None], 20, 0.02)
+        if len(ended) != 1 or ended[0].returncode != 0:
+            raise Failure(f"of two starts at once, {len(ended)} ended (statuses "
+                          f"{[p.returncode for p in ended]}); expected one, with status 0")
+        running = next(p for p in both if p is not ended[0])
+        lab.proc = running
+        lab.window = wait_for("the window of the one that runs", lab._find_window, 20, 0.05)
+        windows = run(["xdotool", "search", "--name", e2e.TITLE], check=False).split()
+        if windows != [lab.window]:
+            raise Failure(f"windows titled like the lab: {windows}, expected only {lab.window}")
+        geometry = run(["xdotool", "getwindowgeometry", "--shell", lab.window])
+        values = dict(line.split("=", 1) for line in geometry.split())
+        lab.origin = (int(values["X"]), int(values["Y"]))
+        wait_mode(LAB_SIZE, "while the one copy runs")
+        close_by_button(lab)
+        wait_mode(START_SIZE, "after it closed")
+        watch.mark()
+        modes = watch.modes()
+        step(f"modes set: {modes}")
+        if modes != ["1024x768", f"{START_SIZE[0]}x{START_SIZE[1]}"]:
+            raise Failure(f"the modes set were {modes}: expected one switch there and one back")
+    finally:
+        watch.stop()
+        for p in both:
+            if p.poll() is None:
+                p.kill()
+                p.wait(5)
+
 
 def scenario_signals(lab, tmp):
     step("--- SIGQUIT, as Ctrl+\\ in the terminal")
