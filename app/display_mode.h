@@ -22,6 +22,15 @@ public:
     // Sets the primary screen to this width and height, dynamically (not stored
     // in any saved display settings); depth and refresh rate are left alone.
     virtual void setSize(quint16 width, quint16 height) = 0;
+    // True when setSize(width, height) would really switch the display now:
+    // the size exists and is not the one shown. Backends that cannot tell
+    // say false.
+    virtual bool switches(quint16 width, quint16 height) const
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+        return false;
+    }
 };
 
 // Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb

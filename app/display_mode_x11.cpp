@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include <unistd.h>
+
 // After Qt: Xlib's macros must not reach Qt's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -193,6 +195,8 @@ public:
     X11DisplayMode(const X11DisplayMode &) = delete;
     X11DisplayMode &operator=(const X11DisplayMode &) = delete;
 
+    void takeConnection() { closeWhenDone_ = true; }
+
     // The primary output's area rather than the whole X screen: with several
     // monitors the screen spans them all, while the primary output is the
     // monitor the window opens on, and it is the one setSize changes, so what
@@ -222,10 +226,28 @@ public:
         if (width == 0 || height == 0)
             return;
         ErrorTrap trap(display_);
-        apply(width, height, trap);
+        if (std::optional<Plan> plan = makePlan(width, height, trap))
+            apply(*plan, trap);
+    }
+
+    bool switches(quint16 width, quint16 height) const override
+    {
+        if (width == 0 || height == 0)
+            return false;
+        ErrorTrap trap(display_);
+        return makePlan(width, height, trap).has_value();
     }
 
 private:
+    // A change that the server can make: the mode to set on the target's
+    // CRTC and the screen that then holds every monitor.
+    struct Plan {
+        Resources res;
+        Target target;
+        RRMode mode = 0;
+        Extent newScreen;
+    };
+
     // The primary output if it shows anything; else the first connected
     // output that does; else any that does (virtual outputs may call
     // themselves disconnected while they show).
@@ -257,15 +279,17 @@ private:
         return std::nullopt;
     }
 
-    void apply(unsigned width, unsigned height, ErrorTrap &trap)
+    // Empty when nothing would change: no mode of that size, the mode shown
+    // already, or a screen the server cannot make.
+    std::optional<Plan> makePlan(unsigned width, unsigned height, ErrorTrap &trap) const
     {
         const Window root = DefaultRootWindow(display_);
-        const Resources res{XRRGetScreenResourcesCurrent(display_, root)};
+        Resources res{XRRGetScreenResourcesCurrent(display_, root)};
         if (!res)
-            return;
+            return std::nullopt;
         std::optional<Target> target = findTarget(*res);
         if (!target)
-            return;
+            return std::nullopt;
         const XRRCrtcInfo &crtc = *target->crtcInfo;
 
         // A CRTC turned sideways shows its mode's width as the screen's height.
@@ -284,10 +308,10 @@ private:
         const std::optional<std::size_t> picked =
             pickMode(choices, modeWidth, modeHeight, currentRefresh);
         if (!picked)
-            return;
+            return std::nullopt;
         const RRMode mode = choices[*picked].id;
         if (mode == crtc.mode)
-            return;
+            return std::nullopt;
 
         // The screen must hold every monitor once this one has its new size.
         std::vector<CrtcArea> areas;
@@ -306,12 +330,25 @@ private:
         int maxWidth = 0;
         int maxHeight = 0;
         if (!XRRGetScreenSizeRange(display_, root, &minWidth, &minHeight, &maxWidth, &maxHeight))
-            return;
+            return std::nullopt;
         if (newScreen.width < static_cast<unsigned>(minWidth)
             || newScreen.height < static_cast<unsigned>(minHeight)
             || newScreen.width > static_cast<unsigned>(maxWidth)
             || newScreen.height > static_cast<unsigned>(maxHeight))
-            return;
+            return std::nullopt;
+        if (trap.sync() != 0)
+            return std::nullopt;
+        return Plan{std::move(res), std::move(*target), mode, newScreen};
+    }
+
+    void apply(Plan &plan, ErrorTrap &trap)
+    {
+        const Window root = DefaultRootWindow(display_);
+        Resources &res = plan.res;
+        Target *target = &plan.target;
+        const XRRCrtcInfo &crtc = *target->crtcInfo;
+        const RRMode mode = plan.mode;
+        const Extent newScreen = plan.newScreen;
         const std::optional<Extent> before = rootSize(display_);
         if (!before || trap.sync() != 0)
             return;
@@ -378,14 +415,45 @@ private:
 
 } // namespace
 
+namespace {
+int exitAtOnce(Display *)
+{
+    _exit(1);
+}
+} // namespace
+
+void exitQuietlyOnBrokenConnection()
+{
+    XSetIOErrorHandler(&exitAtOnce);
+}
+
+bool isXwaylandOutputName(std::string_view name)
+{
+    return name.starts_with("XWAYLAND");
+}
+
 bool isXwayland(Display *display)
 {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return true;
+    if (!display)
+        return false;
     int opcode = 0;
     int event = 0;
     int error = 0;
-    return display && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error))
+        return true;
+    // Older Xwayland has no extension of its own, but names its outputs.
+    if (!XRRQueryExtension(display, &event, &error))
+        return false;
+    ErrorTrap trap(display);
+    bool found = false;
+    if (const Resources res{XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))}) {
+        for (int i = 0; i < res->noutput && !found; ++i) {
+            const OutputInfo info{XRRGetOutputInfo(display, res.get(), res->outputs[i])};
+            found = info && info->name && isXwaylandOutputName(info->name);
+        }
+    }
+    trap.sync();
+    return found;
 }
 
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display)
@@ -410,6 +478,21 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display)
     // The primary output arrived with RandR 1.3.
     const bool hasPrimary = major > 1 || minor >= 3;
     return std::make_unique<X11DisplayMode>(display, own, hasPrimary);
+}
+
+std::unique_ptr<DisplayMode> openX11DisplayMode(const std::string &displayName)
+{
+    Display *display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display)
+        return nullptr;
+    std::unique_ptr<DisplayMode> mode = createX11DisplayMode(display);
+    if (!mode) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    // The backend closes what it opened; this one it was handed.
+    static_cast<X11DisplayMode *>(mode.get())->takeConnection();
+    return mode;
 }
 
 } // namespace display::x11

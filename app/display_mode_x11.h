@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 typedef struct _XDisplay Display;
 
@@ -55,9 +57,13 @@ Extent screenExtent(std::span<const CrtcArea> areas);
 // 96 dpi where the server reports no physical size.
 int millimetres(unsigned pixels, unsigned referencePixels, int referenceMm);
 
-// True when the server is Xwayland (its extension is present, or the session
-// is a Wayland one): a mode switch there does nothing useful and can break
-// the session.
+// True for the names Xwayland gives its outputs (XWAYLAND0, XWAYLAND1, ...).
+bool isXwaylandOutputName(std::string_view name);
+
+// True when the server is Xwayland, as the server itself tells: its XWAYLAND
+// extension, or outputs named as Xwayland names them. A mode switch there
+// does nothing useful and can break the session. The environment proves
+// nothing: Qt falls back to X11 when WAYLAND_DISPLAY names no compositor.
 bool isXwayland(Display *display);
 
 // The XRandR backend on this connection, or nothing when the server is
@@ -65,6 +71,15 @@ bool isXwayland(Display *display);
 // own to the server DISPLAY names and closes it when it ends; a connection it
 // is given stays its owner's and must stay open while the backend is used.
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display);
+
+// The XRandR backend on a connection of its own to the named display (the
+// one DISPLAY names when empty); nothing when it cannot be opened or used.
+std::unique_ptr<DisplayMode> openX11DisplayMode(const std::string &displayName);
+
+// From now on, a connection that breaks ends the process at once, quietly,
+// instead of through exit(): for work done while the program is already
+// exiting.
+void exitQuietlyOnBrokenConnection();
 
 // Catches the X errors caused on one connection for as long as it lives, so
 // that a rejected request is reported here instead of ending the process;

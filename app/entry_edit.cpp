@@ -6,9 +6,13 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include <limits>
+
 EntryEdit::EntryEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // The answer fields have no length limit; QLineEdit's default cuts at 32767.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 QChar EntryEdit::judge(QChar typed)

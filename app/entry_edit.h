@@ -8,7 +8,8 @@
 // handler first, as keys and as input-method text alike. The handler may keep
 // the character, replace it, or set it to a null QChar to discard it. Keys
 // that type no character (Delete, arrows, Home, End, Shift-selection) and the
-// standard edit shortcuts act as usual; pasting is not filtered.
+// standard edit shortcuts act as usual; pasting is not filtered. There is
+// no length limit.
 class EntryEdit : public QLineEdit {
     Q_OBJECT
 public:

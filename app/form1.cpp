@@ -197,6 +197,13 @@ void TForm1::FormDestroy(QObject *)
     m_display.setSize(saved_width, saved_height);
 }
 
+QWidget *TForm1::shownWindow()
+{
+    if (m_scaledView)
+        return m_scaledView.get();
+    return this;
+}
+
 void TForm1::showCentred()
 {
     // The screen's size is in device pixels, the window's place in logical ones.

@@ -44,6 +44,9 @@ public:
     // Shows the window centred on the screen as it is now, drawn smaller
     // where the scale chosen at start is below 1.
     void showCentred();
+    // The top-level window the desktop sees: the view that draws the window
+    // smaller, where there is one, else the window itself.
+    QWidget *shownWindow();
 
     // Start-up and shutdown
     void FormCreate(QObject *Sender);

@@ -1,14 +1,22 @@
 #include "app/display_mode.h"
 #include "app/error_text.h"
 #include "app/form1.h"
+#include "app/guardian.h"
 #include "app/lab_application.h"
 #include "app/start_scale.h"
+#include "app/single_instance.h"
 #include "app/termination.h"
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    if (app::isGuardianCall(argc, argv))
+        return app::guardianMain(argc, argv);
+    app::LabStart start(argc, argv); // a display to draw on, and no other copy on it
+    if (start.mustEnd())
+        return start.exitStatus();
+
     app::chooseStartScale(argc, argv); // before the toolkit fixes its scale factor
     app::LabApplication application(argc, argv);
     application.setApplicationName(app::applicationTitle());
@@ -18,11 +26,14 @@ int main(int argc, char **argv)
     if (!app::LabApplication::installFonts())
         return 1; // the error box has said which font is missing
 
-    const std::unique_ptr<display::DisplayMode> display = display::createPlatformDisplayMode();
+    const std::unique_ptr<display::DisplayMode> display =
+        start.displayMode(display::createPlatformDisplayMode());
     {
         TForm1 window(*display);
         app::closeOnTerminationSignals(&window);
         window.showCentred();
+        app::closeWhenDestroyedFromOutside(window.shownWindow());
+        start.windowShown(window.shownWindow()->winId());
         application.exec();
     } // the window is hidden and destroyed here, which restores the display mode
     return 0;

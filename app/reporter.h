@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+class QMessageBox;
+
 namespace app {
 
 // Where an error that left a handler is shown. The program's default is the
@@ -15,6 +17,11 @@ public:
     virtual ~ErrorReporter() = default;
     virtual void showError(const QString &caption, const QString &text) = 0;
 };
+
+// Gives a box whose text would make it taller or wider than the screen a
+// scrolling text area instead, so that its OK button stays on the screen; the
+// text itself is left as it is. A box that fits is not touched.
+void fitErrorBoxToScreen(QMessageBox &box);
 
 // Replaces the reporter (nullptr restores the message box); returns the previous one.
 ErrorReporter *setErrorReporter(ErrorReporter *reporter);

@@ -13,7 +13,7 @@ OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins 
 # header to hear the window's announcements in the unit tests) and a dark
 # desktop theme.
 OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
-  xdotool imagemagick x11-apps python3 desktop-file-utils appstream dpkg-dev file
+  xdotool xclip imagemagick x11-apps python3 desktop-file-utils appstream dpkg-dev file
   g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev
   dbus at-spi2-core python3-pyatspi qt6-base-private-dev qt6-gtk-platformtheme"
 

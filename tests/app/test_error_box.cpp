@@ -6,11 +6,17 @@
 #include "app/entry_edit.h"
 #include "app/error_text.h"
 
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -66,6 +72,10 @@ private slots:
     void handlerErrorIsShownAndTheProgramGoesOn();
     void failureInsideFormCreate();
     void notifyNet();
+
+    void boxFitsTheScreen_data();
+    void boxFitsTheScreen();
+    void pasteIsKeptWholeAndReported();
 };
 
 void TestErrorBox::fullStopRule_data()
@@ -163,6 +173,120 @@ void TestErrorBox::notifyNet()
     QVERIFY(finisher.reached);
     QCOMPARE(reporter.texts.size(), 2);
     QCOMPARE(reporter.texts.last(), QStringLiteral("Event failed."));
+}
+
+namespace {
+
+// What the real message box showed, seen from a timer while it waits.
+struct SeenBox {
+    bool seen = false;
+    QRect frame;
+    QRect okButton;
+    QRect screen;
+    QString caption;
+    QString text;
+    bool scrolls = false;
+};
+
+SeenBox showThroughTheReporter(const QString &message)
+{
+    SeenBox seen;
+    app::ErrorReporter *const previous = app::setErrorReporter(nullptr); // the real box
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        QCoreApplication::processEvents(); // let it take its final size
+        seen.seen = true;
+        seen.frame = box->frameGeometry();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.screen = box->screen()->availableGeometry();
+        seen.caption = box->windowTitle();
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            seen.text = label->text();
+        seen.scrolls = box->findChild<QScrollArea *>() != nullptr;
+        ok->click();
+    });
+    poll.start();
+    // A box that never shows must not hold the test for ever.
+    QTimer::singleShot(20000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    try {
+        throw std::runtime_error(message.toStdString());
+    } catch (...) {
+        app::reportCurrentException();
+    }
+    app::setErrorReporter(previous);
+    return seen;
+}
+
+} // namespace
+
+void TestErrorBox::boxFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("scrolls");
+    const QString pasted(100 * 1000, u'7');
+    QTest::newRow("100 KB quoted in one word")
+        << QStringLiteral("'%1' is not a valid floating point value").arg(pasted) << true;
+    QString words;
+    while (words.size() < 100 * 1000)
+        words += QStringLiteral("0,5 В ");
+    QTest::newRow("100 KB of words") << QStringLiteral("'%1' is not a valid floating point value").arg(words)
+                                     << true;
+    QTest::newRow("a usual message") << QStringLiteral("Floating point division by zero") << false;
+}
+
+// Headless screens are 800 x 600: smaller than any classroom's.
+void TestErrorBox::boxFitsTheScreen()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, scrolls);
+    const SeenBox box = showThroughTheReporter(message);
+    QVERIFY(box.seen);
+    QVERIFY2(box.screen.contains(box.frame),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a %5x%6 screen")
+                            .arg(box.frame.width()).arg(box.frame.height())
+                            .arg(box.frame.x()).arg(box.frame.y())
+                            .arg(box.screen.width()).arg(box.screen.height())));
+    QVERIFY(box.screen.contains(box.okButton));
+    QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
+    // The text is all there, the full stop added as for any message.
+    QCOMPARE(box.text.size(), message.size() + 1);
+    QCOMPARE(box.text, message + u'.');
+    QCOMPARE(box.scrolls, scrolls);
+}
+
+// Pasted into the current's field, a 100 KB text is kept whole, and the
+// check's message quotes all of it.
+void TestErrorBox::pasteIsKeptWholeAndReported()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QString pasted;
+    for (int i = 0; pasted.size() < 100 * 1000; ++i)
+        pasted += QString::number(i % 10);
+    QGuiApplication::clipboard()->setText(pasted);
+    form->Edit1->setFocus();
+    QTest::keySequence(form->Edit1, QKeySequence::Paste);
+    QCOMPARE(form->Edit1->text().size(), 100 * 1000);
+    QCOMPARE(form->Edit1->text(), pasted);
+
+    form->Edit2->setText(QStringLiteral("6"));
+    form->Edit3->setText(QStringLiteral("20"));
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(lab.reporter.texts.size(), 1);
+    QCOMPARE(lab.reporter.texts.front(),
+             QStringLiteral("'%1' is not a valid floating point value.").arg(pasted));
 }
 
 int main(int argc, char **argv)

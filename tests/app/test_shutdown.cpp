@@ -27,9 +27,18 @@ class TestShutdown : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void closing_data();
     void closing();
 };
+
+// Started as from a terminal, whatever started the test: a signal ignored
+// here would stay ignored by the lab (as under nohup) and never close it.
+void TestShutdown::initTestCase()
+{
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        std::signal(sig, SIG_DFL);
+}
 
 void TestShutdown::closing_data()
 {
@@ -40,6 +49,7 @@ void TestShutdown::closing_data()
     QTest::newRow("SIGTERM") << "signal" << SIGTERM;
     QTest::newRow("SIGINT") << "signal" << SIGINT;
     QTest::newRow("SIGHUP") << "signal" << SIGHUP;
+    QTest::newRow("SIGQUIT") << "signal" << SIGQUIT;
 }
 
 void TestShutdown::closing()

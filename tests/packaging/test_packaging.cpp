@@ -64,13 +64,12 @@ QString copyrightPath() { return QStringLiteral("share/doc/ohmlab/copyright"); }
 QString changelogPath() { return QStringLiteral("share/doc/ohmlab/changelog.Debian.gz"); }
 QString manPath() { return QStringLiteral("share/man/man1/ohmlab.1.gz"); }
 QString russianManPath() { return QStringLiteral("share/man/ru/man1/ohmlab.1.gz"); }
-QString lintianOverridesPath() { return QStringLiteral("share/lintian/overrides/ohmlab"); }
 const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 QStringList dataFiles()
 {
     QStringList files{desktopPath(), svgIconPath(), metainfoPath(), copyrightPath(), changelogPath(),
-                      manPath(), russianManPath(), lintianOverridesPath()};
+                      manPath(), russianManPath()};
     for (const int size : kIconSizes)
         files << iconPath(size);
     return files;
@@ -226,7 +225,6 @@ void TestPackaging::installedFiles_data()
     QTest::newRow("changelog") << changelogPath() << false;
     QTest::newRow("manual page") << manPath() << false;
     QTest::newRow("Russian manual page") << russianManPath() << false;
-    QTest::newRow("lintian overrides") << lintianOverridesPath() << false;
 }
 
 void TestPackaging::installedFiles()
@@ -505,7 +503,7 @@ void TestPackaging::lintianFindsNothing()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         QSKIP("lintian is not installed");
-    // Info tags too: the one the package overrides is explained in its overrides file.
+    // Info tags too: the package overrides none.
     const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--info"), QStringLiteral("-I"), m_deb});
     QStringList tags;
     for (const QString &line : lintian.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

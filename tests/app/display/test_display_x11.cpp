@@ -271,16 +271,49 @@ private slots:
         QCOMPARE(readState(witness_).width, 2560u);
     }
 
-    void waylandSessionIsLeftAlone()
+    // Qt falls back to X11 when WAYLAND_DISPLAY names no compositor: the
+    // variable proves nothing, and a plain X server is still switched.
+    void strayWaylandDisplayStillSwitches()
     {
         qputenv("WAYLAND_DISPLAY", "wayland-0");
         const auto mode = display::createPlatformDisplayMode();
-        qunsetenv("WAYLAND_DISPLAY");
         QVERIFY(mode);
-
+        QVERIFY(!display::x11::isXwayland(witness_));
         mode->setSize(1024, 768);
+        qunsetenv("WAYLAND_DISPLAY");
 
+        QCOMPARE(readState(witness_).width, 1024u);
+        mode->setSize(1280, 1024);
         QCOMPARE(readState(witness_).width, 1280u);
+    }
+
+    // What switches() says is what setSize then does.
+    void switchesTellsWhatSetSizeWillDo_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("to the lab's size") << "1280x1024" << 1024 << 768 << true;
+        QTest::newRow("back") << "1024x768" << 1280 << 1024 << true;
+        QTest::newRow("already there") << "1024x768" << 1024 << 768 << false;
+        QTest::newRow("no such mode") << "1280x1024" << 1111 << 777 << false;
+        QTest::newRow("zero") << "1280x1024" << 0 << 0 << false;
+    }
+
+    void switchesTellsWhatSetSizeWillDo()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, switches);
+        QVERIFY(xrandr({"-s", from}));
+        const ServerState before = readState(witness_);
+        QCOMPARE(mode_->switches(quint16(width), quint16(height)), switches);
+        // Asking changed nothing.
+        QCOMPARE(readState(witness_).mode, before.mode);
+        mode_->setSize(quint16(width), quint16(height));
+        QCOMPARE(readState(witness_).mode != before.mode, switches);
     }
 
     // A connection of the backend's own, as used where Qt has no Xlib: the

@@ -134,6 +134,26 @@ private slots:
         QFETCH(int, mm);
         QCOMPARE(display::x11::millimetres(pixels, referencePixels, referenceMm), mm);
     }
+
+    void xwaylandOutputName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("xwayland");
+        QTest::newRow("the first") << "XWAYLAND0" << true;
+        QTest::newRow("a later one") << "XWAYLAND12" << true;
+        QTest::newRow("the dummy driver's") << "DUMMY0" << false;
+        QTest::newRow("a real monitor") << "HDMI-1" << false;
+        QTest::newRow("a laptop panel") << "eDP-1" << false;
+        QTest::newRow("lower case is another name") << "xwayland0" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void xwaylandOutputName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, xwayland);
+        QCOMPARE(display::x11::isXwaylandOutputName(name.toStdString()), xwayland);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDisplayX11Rules)
