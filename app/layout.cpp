@@ -3,6 +3,8 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "app/shape_rect.h"
+#include "bench/bench_drawing.h"
+#include "bench/bench_state.h"
 #include "bench/picture_set.h"
 
 #include <QFontMetrics>
@@ -25,6 +27,12 @@ constexpr FontRole Win = FontRole::WindowFont, Nav = FontRole::NavigationFont,
                    Head = FontRole::HeadingFont, Lab = FontRole::LabelFont, Ent = FontRole::EntryFont;
 constexpr unsigned none = 0;
 constexpr unsigned T = Transparent, A = AutoSize, H = HandCursor, W = WordWrap, Hid = Hidden;
+
+// Bench places in the group box's coordinates.
+constexpr QPoint kOsn = bench::kBenchOrigin;
+constexpr QSize kOsnSize = bench::kBenchSize;
+constexpr QPoint kl(int pos) { return bench::kBenchOrigin + bench::litButtonAt(pos); }
+constexpr int kKl = bench::kButtonSize;
 
 // clang-format off
 constexpr std::array<Control, 70> kControls{{
@@ -67,7 +75,7 @@ constexpr std::array<Control, 70> kControls{{
     {"Button9",     Button,    "P3",         848, 222, 120,  26, "Сброс",                  Lab,       6, none},
 
     // The bench
-    {"Img_osn",     Picture,   "GroupBox3",    8,  16, 641, 473, nullptr,                  Win,     -1, none},
+    {"Img_osn",     Picture,   "GroupBox3", kOsn.x(), kOsn.y(), kOsnSize.width(), kOsnSize.height(), nullptr, Win, -1, none},
     {"Img_akum",    Picture,   "GroupBox3",   40, 320, 166, 146, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_reo",     Picture,   "GroupBox3",  220, 346, 142, 120, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_kn",      Picture,   "GroupBox3",  224, 305,  16,  16, nullptr,                  Win,     -1, Hid | T | A | H},
@@ -77,14 +85,14 @@ constexpr std::array<Control, 70> kControls{{
     {"Img_lamp",    Picture,   "GroupBox3",  496,  56, 123, 138, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_amp",     Picture,   "GroupBox3",  368, 290, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_l",       Picture,   "GroupBox3",  592, 264,  59,  71, nullptr,                  Win,     -1, Hid | T | A},
-    {"Img_str",     Picture,   "GroupBox3",   63,  72,  10,  42, nullptr,                  Win,     -1, T | A},
+    {"Img_str",     Picture,   "GroupBox3", bench::kZeroA, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
     {"Img_volt",    Picture,   "GroupBox3",  368, 202, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
-    {"Img_str1",    Picture,   "GroupBox3",  398,  72,  10,  42, nullptr,                  Win,     -1, T | A},
-    {"Img_kl0",     Picture,   "GroupBox3",  228, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl1",     Picture,   "GroupBox3",  254, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl2",     Picture,   "GroupBox3",  280, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl3",     Picture,   "GroupBox3",  306, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl4",     Picture,   "GroupBox3",  332, 414,  16,  16, nullptr,                  Win,     -1, T | H},
+    {"Img_str1",    Picture,   "GroupBox3", bench::kZeroV, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
+    {"Img_kl0",     Picture,   "GroupBox3", kl(0).x(), kl(0).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl1",     Picture,   "GroupBox3", kl(1).x(), kl(1).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl2",     Picture,   "GroupBox3", kl(2).x(), kl(2).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl3",     Picture,   "GroupBox3", kl(3).x(), kl(3).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl4",     Picture,   "GroupBox3", kl(4).x(), kl(4).y(), kKl, kKl, nullptr, Win, -1, T | H},
     {"Img_c0",      Picture,   "GroupBox3",  200, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c8",      Picture,   "GroupBox3",  200, 249,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c1",      Picture,   "GroupBox3",  224, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},

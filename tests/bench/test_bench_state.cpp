@@ -100,10 +100,21 @@ private slots:
         }
     }
 
+    void litButtonPlaces_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("0") << 0 << QPoint(220, 398);
+        QTest::newRow("1") << 1 << QPoint(246, 398);
+        QTest::newRow("2") << 2 << QPoint(272, 398);
+        QTest::newRow("3") << 3 << QPoint(298, 398);
+        QTest::newRow("4") << 4 << QPoint(324, 398);
+    }
     void litButtonPlaces()
     {
-        for (int pos = 0; pos < 5; ++pos)
-            QCOMPARE(litButtonAt(pos), QPoint(220 + 26 * pos, 398));
+        QFETCH(int, position);
+        QFETCH(QPoint, at);
+        QCOMPARE(litButtonAt(position), at);
     }
 };
 

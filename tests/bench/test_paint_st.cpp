@@ -403,6 +403,20 @@ private slots:
         }
     }
 
+    void clickTargetsOverTheButtons()
+    {
+        // Group-box coordinates: the bench bitmap at (8, 16), each position's
+        // target over its drawn button, the switch's over the switch's middle.
+        QCOMPARE(form().Img_osn->geometry(), QRect(8, 16, 641, 473));
+        const int left[5] = {228, 254, 280, 306, 332};
+        const PictureBox *targets[5] = {form().Img_kl0, form().Img_kl1, form().Img_kl2, form().Img_kl3, form().Img_kl4};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(targets[k]->geometry(), QRect(left[k], 414, 16, 16));
+            QCOMPARE(targets[k]->geometry().topLeft() - QPoint(8, 16), QPoint(kLitButtonX[k], kLitButtonY));
+        }
+        QCOMPARE(form().Img_vkl->geometry(), QRect(56, 208, 65, 60));
+    }
+
     void redrawIsRepeatable_data() { everyState_data(); }
     void redrawIsRepeatable()
     {
