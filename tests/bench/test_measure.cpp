@@ -323,6 +323,52 @@ private slots:
         QCOMPARE(lab->display.requests.back(), saved);
     }
 
+    // The pace, in the pause's own clock: each pause lasts one 13 ms period,
+    // like the 10 to 16 ms tick the lab was paced by, so that a needle's full
+    // sweep of 15 pauses takes 0.15 to 0.25 s.
+    void paceInClockTime_data()
+    {
+        QTest::addColumn<bool>("asked"); // a wait lasts what it asks; else 1 ms of polling
+        QTest::newRow("waits as asked") << true;
+        QTest::newRow("polling") << false;
+    }
+    void paceInClockTime()
+    {
+        QFETCH(bool, asked);
+        quint32 time = 5000;
+        const auto now = [&] { return time; };
+        form().setPauseClock(now, [&](int ms) { time += asked ? quint32(std::max(ms, 1)) : 1u; });
+
+        // Every step of a needle is a move of its control; the clock's
+        // reading at each move tells how long the pause before it lasted.
+        struct MoveClock : QObject {
+            std::function<quint32()> read;
+            QList<quint32> at;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Move)
+                    at.push_back(read());
+                return false;
+            }
+        } moves;
+        moves.read = now;
+        form().Img_str->installEventFilter(&moves);
+        form().Img_str1->installEventFilter(&moves);
+
+        const quint32 start = now();
+        click(form().Img_vkl); // from zero to full scale, the ammeter then the voltmeter
+        QCOMPARE(moves.at.size(), 30);
+        const int period = 13;
+        quint32 before = start;
+        for (qsizetype i = 0; i < moves.at.size(); ++i) {
+            QVERIFY2(int(moves.at[i] - before) == period,
+                     qPrintable(QStringLiteral("pause %1 lasted %2 ms").arg(i + 1).arg(moves.at[i] - before)));
+            before = moves.at[i];
+        }
+        for (const quint32 sweep : {moves.at[14] - start, moves.at[29] - moves.at[14]})
+            QVERIFY2(sweep >= 150 && sweep <= 250, qPrintable(QStringLiteral("a sweep of 15 pauses took %1 ms").arg(sweep)));
+    }
+
     void pauseAcrossTheWrapAround_data()
     {
         QTest::addColumn<quint32>("start");
@@ -343,8 +389,8 @@ private slots:
                                  ++now;
                              });
         form().pause_step();
-        QCOMPARE(waits, int(TForm1::kPausePeriodMs));
-        QCOMPARE(now - start, TForm1::kPausePeriodMs);
+        QCOMPARE(waits, 13);
+        QCOMPARE(now - start, 13u);
     }
 
     void realPause()
