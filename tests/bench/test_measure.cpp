@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -304,6 +305,58 @@ private slots:
         }
         if (nested == QLatin1String("type"))
             QCOMPARE(form().Edit1->text(), QStringLiteral("0,5"));
+    }
+
+    // What a click is: the left button pressed and released on the target.
+    // Events are posted, as the window system delivers them, so that the
+    // later ones of a sequence arrive while the first click's slide runs.
+    void whatIsAClick_data()
+    {
+        QTest::addColumn<QString>("events"); // p press, r release, d double click; L M R button; i in, o out
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("switchOn");
+        QTest::newRow("press and release inside") << "pLi rLi" << 1 << 1;
+        QTest::newRow("released outside") << "pLi rLo" << 0 << 0;
+        QTest::newRow("out and back in before the release") << "pLi mLo mLi rLi" << 1 << 1;
+        QTest::newRow("right button") << "pRi rRi" << 0 << 0;
+        QTest::newRow("middle button") << "pMi rMi" << 0 << 0;
+        QTest::newRow("right released while the left is held") << "pLi pRi rRi rLo" << 0 << 0;
+        QTest::newRow("double click") << "pLi rLi pLi dLi rLi" << 2 << 0;
+        QTest::newRow("double click without a second press") << "pLi rLi dLi rLi" << 2 << 0;
+        QTest::newRow("double click, second release outside") << "pLi rLi pLi dLi rLo" << 1 << 1;
+        QTest::newRow("right double click") << "pRi rRi pRi dRi rRi" << 0 << 0;
+    }
+    void whatIsAClick()
+    {
+        QFETCH(QString, events);
+        QFETCH(int, clicks);
+        QFETCH(int, switchOn);
+        PictureBox *target = form().Img_vkl;
+        QSignalSpy clicked(target, &PictureBox::clicked);
+        Qt::MouseButtons held;
+        for (const QString &e : events.split(u' ')) {
+            const Qt::MouseButton button = e[1] == u'L' ? Qt::LeftButton : e[1] == u'M' ? Qt::MiddleButton : Qt::RightButton;
+            const QPointF local = e[2] == u'i' ? QPointF(10, 10) : QPointF(target->width() + 20, -15);
+            QEvent::Type type = QEvent::MouseMove;
+            Qt::MouseButton changed = Qt::NoButton;
+            if (e[0] == u'p' || e[0] == u'd') {
+                type = e[0] == u'p' ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
+                held |= button;
+                changed = button;
+            } else if (e[0] == u'r') {
+                type = QEvent::MouseButtonRelease;
+                held &= ~button;
+                changed = button;
+            }
+            QCoreApplication::postEvent(target, new QMouseEvent(type, local, target->mapToGlobal(local), changed,
+                                                                held, Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(clicked.count(), clicks);
+        // A double click is two clicks: the switch closes and, inside the
+        // first slide's pause, opens again.
+        verifyConsistent(form(), switchOn, 0);
     }
 
     void closingDuringASlide()
