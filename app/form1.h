@@ -84,6 +84,8 @@ public:
     // `wait(ms)` blocks until an event arrives or ms have passed.
     void setPauseStep(std::function<void()> pause) { m_pauseOverride = std::move(pause); }
     void setPauseClock(std::function<quint32()> now, std::function<void(int)> wait);
+    // The pause's own wait: until an event arrives or ms have passed.
+    static void waitForEvents(int ms);
     static constexpr quint32 kPausePeriodMs = 13;
 
     bench::BenchState state;
