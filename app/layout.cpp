@@ -152,13 +152,6 @@ QString windowCaption()
 
 std::span<const Control> controls() { return kControls; }
 
-const Control *find(std::string_view name)
-{
-    const auto it = std::find_if(kControls.begin(), kControls.end(),
-                                 [name](const Control &c) { return c.name == name; });
-    return it == kControls.end() ? nullptr : &*it;
-}
-
 QFont font(FontRole role)
 {
     // Heights are pixel heights without internal leading, as the layout was

@@ -40,12 +40,4 @@ constexpr int targetFor(int reoPos)
 // Left edge of a needle control at offset n, in bench group-box coordinates.
 constexpr int needleLeft(int zero, int n) { return zero + n; }
 
-// An offset read on the scales: n/300 A and n/15 V, in thousandths of the unit.
-constexpr int milliamperes(int n) { return n * 1000 / 300; }
-constexpr int millivolts(int n) { return n * 1000 / 15; }
-
-// Rest states: open with both needles at zero, or closed with both at the
-// position's offset.
-bool isRestState(const BenchState &s);
-
 } // namespace bench

@@ -36,10 +36,6 @@ void TForm1::setPauseClock(std::function<quint32()> now, std::function<void(int)
 
 void TForm1::pause_step()
 {
-    if (m_pauseOverride) {
-        m_pauseOverride();
-        return;
-    }
     // Paced like a 10-16 ms system tick, so a full sweep of 15 pauses takes
     // about 0.2 s; the difference of two readings survives the wrap-around.
     const quint32 start = m_now();

@@ -1,9 +1,11 @@
 #include "bench/bench_state.h"
 #include "bench/bench_drawing.h"
+#include "tests/support/rest_state.h"
 
 #include <QTest>
 
 using namespace bench;
+using testing_support::isRestState;
 
 class TestBenchState : public QObject {
     Q_OBJECT
@@ -42,8 +44,9 @@ private slots:
         QFETCH(int, mA);
         QFETCH(int, mV);
         QCOMPARE(targetFor(position), offset);
-        QCOMPARE(milliamperes(offset), mA);
-        QCOMPARE(millivolts(offset), mV);
+        // Read on the scales: n/300 A and n/15 V.
+        QCOMPARE(offset * 1000 / 300, mA);
+        QCOMPARE(offset * 1000 / 15, mV);
         // The lamp's resistance is 20 ohm at every position.
         if (offset > 0)
             QCOMPARE(mV / mA, 20);
@@ -94,7 +97,7 @@ private slots:
         for (int pos = 0; pos < 5; ++pos) {
             const auto &d = kDisplayTable[size_t(pos)];
             QCOMPARE(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], expected[pos]);
-            QCOMPARE(100000 / milliamperes(targetFor(pos)) - 20, expected[pos]);
+            QCOMPARE(100000 / (targetFor(pos) * 1000 / 300) - 20, expected[pos]);
             for (int digit : d)
                 QVERIFY(!digitControl(digit).empty());
         }

@@ -3,6 +3,7 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/rest_state.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -121,7 +122,7 @@ void verifyConsistent(TForm1 &f, int switchOn, int pos)
     const auto &s = f.state;
     QCOMPARE(s.switch_on, switchOn);
     QCOMPARE(s.reo_pos, pos);
-    QVERIFY(bench::isRestState(s));
+    QVERIFY(testing_support::isRestState(s));
     QCOMPARE(f.Img_str->x(), s.zero_a + s.needle_a);
     QCOMPARE(f.Img_str1->x(), s.zero_v + s.needle_v);
     QCOMPARE(f.Img_str->y(), 72);

@@ -370,7 +370,7 @@ private slots:
         QFETCH(int, tickA);
         QFETCH(int, tickV);
         TForm1 &f = form();
-        f.setPauseStep([] {});
+        testing_support::skipPauses(f);
         f.show();
         f.Button2->click();
         if (position >= 0) {

@@ -5,6 +5,7 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/rest_state.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -110,13 +111,13 @@ private slots:
         QVERIFY(nestedAt.needle_a > 0 && nestedAt.needle_a < 90);
         QCOMPARE(afterNested.switch_on, 0);
         QCOMPARE(afterNested.reo_pos, 4);
-        QVERIFY(bench::isRestState(afterNested));
+        QVERIFY(testing_support::isRestState(afterNested));
         // Closed while the needles climbed: the slide still ran to its end.
         QCOMPARE(closedAt.needle_a, 10);
         QVERIFY(app::LabApplication::terminating());
         QVERIFY(!f.isVisible());
         QCOMPARE(f.state.switch_on, 1);
-        QVERIFY(bench::isRestState(f.state));
+        QVERIFY(testing_support::isRestState(f.state));
         QCOMPARE(f.Img_str1->x(), f.state.zero_v + f.state.needle_v);
         QVERIFY(lab.reporter.texts.isEmpty());
 
