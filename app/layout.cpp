@@ -158,33 +158,27 @@ QFont font(FontRole role)
     // drawn at 96 pixels per inch. "Arial" and "MS Sans Serif" of the layout are
     // the embedded Liberation Sans, named directly: a family the font database
     // must look up through substitutes costs a fallback search at start-up.
-    QFont f;
-    switch (role) {
-    case FontRole::WindowFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(11);
-        break;
-    case FontRole::NavigationFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(16);
-        break;
-    case FontRole::HeadingFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(21);
-        break;
-    case FontRole::LabelFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(16);
-        f.setBold(true);
-        f.setItalic(true);
-        break;
-    case FontRole::EntryFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(24);
-        f.setBold(true);
-        f.setItalic(true);
-        break;
-    }
+    struct Face {
+        FontRole role;
+        int pixelSize;
+        bool boldItalic;
+    };
+    static constexpr Face kFaces[] = {
+        {FontRole::WindowFont, 11, false},
+        {FontRole::NavigationFont, 16, false},
+        {FontRole::HeadingFont, 21, false},
+        {FontRole::LabelFont, 16, true},
+        {FontRole::EntryFont, 24, true},
+    };
+    QFont f(QStringLiteral("Liberation Sans"));
+    for (const Face &face : kFaces)
+        if (face.role == role) {
+            f.setPixelSize(face.pixelSize);
+            if (face.boldItalic) {
+                f.setBold(true);
+                f.setItalic(true);
+            }
+        }
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
