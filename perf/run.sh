@@ -7,9 +7,12 @@
 # fraction of one run's own time: absolute times of different machines and
 # runs are not comparable.
 #
-#   a) start-up: process start to the first frame of the window (mapped and
-#      exposed) on a real X server, and peak resident memory; the lab against
-#      a bare window with one label, medians of interleaved runs
+#   a) start-up: process start to the first frame the window has painted
+#      whole (seen through XDamage) on a real X server, the paint's own part
+#      of it (from the window's Expose to that frame), and peak resident
+#      memory; the lab against a bare window with one label, medians of
+#      interleaved runs, with the medians of the odd and the even runs apart
+#      to show how far two halves of the same measurement agree
 #   b) CPU time over wall time while both needles slide, with the real pause,
 #      and with a polling pause for comparison
 #   c) one needle's full sweep (15 pauses), wall time
@@ -22,7 +25,7 @@
 # server that can start (tests/xorg/with-xorg.sh), part a) is skipped with a
 # SKIP line, which is not a failure.
 #
-# Environment: OHM_PERF_RUNS start-up runs of each program (7; one more of
+# Environment: OHM_PERF_RUNS start-up runs of each program (40; one more of
 # each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
 # kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core.
 set -uo pipefail
@@ -64,7 +67,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-/tmp/build-perf}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-runs=${OHM_PERF_RUNS:-7}
+runs=${OHM_PERF_RUNS:-40}
 sweeps=${OHM_PERF_SWEEPS:-7}
 export LC_ALL=C
 
@@ -104,7 +107,7 @@ if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$re
 fi
 
 # ---- a) start-up on a real X server
-echo "== a) start-up: $runs runs of the lab and of the baseline, interleaved"
+echo "== a) start-up: $runs runs of the lab and of the baseline, interleaved (about $((runs * 3 / 2)) s)"
 startup=$results/startup.txt
 rm -f "$startup"
 "$root/tests/xorg/with-xorg.sh" -q -- "$0" --inside-xorg "$build" "$runs" "$startup" 2>"$results/xorg.log"
@@ -127,20 +130,26 @@ else
         grep -q RESTORE_FAILED "$startup" && echo "WARNING: the lab left the display mode changed after a run" >&2
     fi
     pick() { grep "^$1 FIRST_FRAME" "$startup" | field "$2" | median; }
+    # The same median over every other run: odd runs ($3 = 1) or even (0).
+    half() { grep "^$1 FIRST_FRAME" "$startup" | field "$2" | awk -v r="$3" 'NR % 2 == r' | median; }
     if lf=$(pick lab frame_ms) && bf=$(pick baseline frame_ms) &&
         lm=$(pick lab maxrss_kb) && bm=$(pick baseline maxrss_kb); then
-        lp=$(pick lab painted_ms) bp=$(pick baseline painted_ms)
+        lp=$(pick lab paint_ms) bp=$(pick baseline paint_ms)
         lc=$(pick lab cpu_ms) bc=$(pick baseline cpu_ms)
         fr=$(awk -v a="$lf" -v b="$bf" 'BEGIN { printf "%.2f", a / b }')
         mr=$(awk -v a="$lm" -v b="$bm" 'BEGIN { printf "%.2f", a / b }')
-        echo "first frame (median): lab $lf ms, baseline $bf ms; CPU by then: lab $lc ms, baseline $bc ms"
-        if awk -v a="$lp" -v b="$bp" 'BEGIN { exit !(a > 0 && b > 0) }'; then
-            echo "first drawing into the window (median, information): lab $lp ms, baseline $bp ms," \
-                "ratio $(awk -v a="$lp" -v b="$bp" 'BEGIN { printf "%.2f", a / b }')"
-        fi
+        pr=$(awk -v a="$lp" -v b="$bp" 'BEGIN { printf "%.2f", a / b }')
+        n=$(grep -c "^lab FIRST_FRAME" "$startup")
+        echo "first painted frame (median of $n): lab $lf ms, baseline $bf ms; CPU by then: lab $lc ms, baseline $bc ms"
+        echo "of it the paint, from the Expose to the painted frame (median): lab $lp ms, baseline $bp ms"
+        odd=$(awk -v a="$(half lab frame_ms 1)" -v b="$(half baseline frame_ms 1)" 'BEGIN { printf "%.3f", a / b }')
+        even=$(awk -v a="$(half lab frame_ms 0)" -v b="$(half baseline frame_ms 0)" 'BEGIN { printf "%.3f", a / b }')
+        apart=$(awk -v a="$odd" -v b="$even" 'BEGIN { d = a - b; if (d < 0) d = -d; printf "%.1f", 100 * d / ((a + b) / 2) }')
+        echo "start-up ratio of the odd runs $odd, of the even runs $even: $apart % apart"
         echo "RESULT startup ratio=$fr target=at most 1.2 $(verdict "$fr" le 1.2)"
         echo "RESULT memory ratio=$mr target=at most 1.2 $(verdict "$mr" le 1.2)"
         row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.2" "$(verdict "$fr" le 1.2)"
+        row "  of it the paint (Expose to frame)" "$lp ms" "$bp ms" "$pr" - -
         mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
         echo "peak resident memory (median): lab $(mb "$lm"), baseline $(mb "$bm")"
         row "peak resident memory" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.2" "$(verdict "$mr" le 1.2)"
@@ -181,7 +190,7 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${
         >"$benchLog" 2>"$results/bench_core.err"; then
     echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order:"
     grep -E '_median' "$benchLog" | sort
-    grep -E '^paint_st|^of paint_st' "$benchLog"
+    grep -E '^paint_st|^not part of paint_st' "$benchLog"
     line=$(grep '^RESULT paint_st/copy' "$benchLog")
     if [ -n "$line" ]; then
         echo "$line"
