@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/accessibility.h"
 #include "app/calculator.h"
 #include "app/entry_edit.h"
 #include "app/lab_application.h"
@@ -105,6 +106,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
         setTabOrder(tabs[i], tabs[i + 1]);
 
     bindEvents();
+    a11y::install(this);
     setPauseClock({}, {});
 
     // OnCreate: after every control is loaded, before the window first shows.

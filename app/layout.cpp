@@ -122,26 +122,6 @@ constexpr std::array<Control, 70> kControls{{
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Names a screen reader or an automation tool meets on controls whose
-// caption does not say what they are. Names only: nothing shows on hover.
-constexpr std::array<std::pair<std::string_view, const char *>, 15> kAccessibleNames{{
-    {"Img_vkl", "Ключ"},
-    {"Img_kl0", "Положение реостата 1"},
-    {"Img_kl1", "Положение реостата 2"},
-    {"Img_kl2", "Положение реостата 3"},
-    {"Img_kl3", "Положение реостата 4"},
-    {"Img_kl4", "Положение реостата 5"},
-    {"Ed_c_a", "Цена деления амперметра, А/дел"},
-    {"Ed_pred_a", "Предел измерения амперметра, А"},
-    {"Ed_c_v", "Цена деления вольтметра, В/дел"},
-    {"Ed_pred_v", "Предел измерения вольтметра, В"},
-    {"Edit1", "Сила тока, протекающего через лампу (А)"},
-    {"Edit2", "Напряжение на лампе (В)"},
-    {"Edit3", "Сопротивление лампы (Ом)"},
-    {"Lbl_prav", "Результат проверки приборов"},
-    {"Lbl_prav_r", "Результат проверки сопротивления"},
-}};
-
 } // namespace
 
 QString windowCaption()
@@ -257,9 +237,6 @@ void build(QWidget *form)
             const QFontMetrics fm(label->font());
             label->resize(std::max(c.width, fm.horizontalAdvance(text) + 1), std::max(c.height, fm.height()));
         }
-        for (const auto &[control, name] : kAccessibleNames)
-            if (control == c.name)
-                w->setAccessibleName(QString::fromUtf8(name));
         if (c.flags & Hidden)
             w->setVisible(false);
         made[c.name] = w;

@@ -32,6 +32,9 @@ public:
     // What the control shows of its canvas (key colour left out when transparent).
     QImage shownCanvas() const;
 
+    // Performs a click, as a left-button press and release over the control do.
+    void click() { emit clicked(); }
+
 signals:
     void clicked();
 

@@ -1,5 +1,6 @@
 // The bench drawing: the whole bench bitmap of Img_osn, redrawn from the
 // switch and the rheostat position, and the circuit diagram copied onto Img_shema.
+#include "app/accessibility.h"
 #include "app/form1.h"
 #include "app/picture_box.h"
 #include "bench/bench_drawing.h"
@@ -51,4 +52,5 @@ void TForm1::paint_st()
     }
     p.end();
     Img_osn->canvasChanged();
+    a11y::benchDrawn(this);
 }

@@ -2,10 +2,12 @@
 
 #include "checks/lab_error.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -33,48 +35,46 @@ const char *const kOverflow = "Floating point overflow";
 const char *const kDivisionByZero = "Floating point division by zero";
 const char *const kInvalidOperation = "Invalid floating point operation";
 
-// The largest power of ten applied in one step; larger ones are applied in several,
-// so a power alone never overflows where the product would not.
-constexpr int kLargestStep = std::numeric_limits<Extended>::max_exponent10 >= 4096 ? 4096 : 256;
+// The largest power of ten the extended format holds (10^4932); 10^4933 is beyond it.
+constexpr int kLargestPower = std::numeric_limits<Extended>::max_exponent10;
 
-// 10^n for 0 <= n <= kLargestStep by binary powering, each product rounded to the
-// extended format. Up to 10^27 every factor and product is exact (5^27 < 2^64), so
-// the powers typed answers need are exact and applying one is a single correctly
-// rounded operation. Beyond that the power carries a few units of rounding in its
-// last place, far below what survives rounding to double or to 15 digits.
+// 10^0 … 10^27, every one exact (5^27 < 2^64): the powers typed answers need.
+constexpr auto kExactPowers = [] {
+    std::array<Extended, 28> powers{};
+    Extended power = 1;
+    for (Extended &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The extended value nearest to 10^n, 0 <= n <= kLargestPower. Beyond 10^27 any
+// power built by multiplying carries rounding errors that do reach 15 digits and
+// the double, so the nearest value is taken from strtold, which glibc rounds
+// correctly.
 Extended powerOfTen(int n)
 {
-    Extended result = 1;
-    Extended base = 10;
-    for (;;) {
-        if (n & 1)
-            result *= base;
-        n >>= 1;
-        if (n == 0)
-            return result;
-        base *= base;
-    }
+    if (n < static_cast<int>(kExactPowers.size()))
+        return kExactPowers[static_cast<std::size_t>(n)];
+    char text[8] = "1e";
+    const auto written = std::to_chars(text + 2, text + sizeof text - 1, n);
+    *written.ptr = '\0';
+    return std::strtold(text, nullptr);
 }
 
-// x * 10^k for k >= 0, x / 10^-k for k < 0: dividing by an exact power keeps
-// 0,1 the correctly rounded tenth, which multiplying by an inexact 10^-1 would not.
-Extended scaleByPowerOfTen(Extended x, std::int64_t k)
+// x * 10^k for k >= 0, x / 10^-k for k < 0, each a single rounding: dividing by an
+// exact power keeps 0,1 the correctly rounded tenth, which multiplying by an
+// inexact 10^-1 would not. Only writing a value no quotient can take (below about
+// 10^-4914) needs a power beyond the extended range; that one is applied in two
+// steps and may be off in its 19th digit.
+Extended scaleByPowerOfTen(Extended x, int k)
 {
-    if (k >= 0) {
-        for (; k > kLargestStep; k -= kLargestStep) {
-            if (!std::isfinite(x) || x == 0)
-                return x;
-            x *= powerOfTen(kLargestStep);
-        }
-        return x * powerOfTen(static_cast<int>(k));
+    if (k > kLargestPower) {
+        x *= powerOfTen(kLargestPower);
+        k -= kLargestPower;
     }
-    std::int64_t n = -k;
-    for (; n > kLargestStep; n -= kLargestStep) {
-        if (!std::isfinite(x) || x == 0)
-            return x;
-        x /= powerOfTen(kLargestStep);
-    }
-    return x / powerOfTen(static_cast<int>(n));
+    return k >= 0 ? x * powerOfTen(k) : x / powerOfTen(-k);
 }
 
 bool isDigit(QChar c)
@@ -114,8 +114,8 @@ LeadingDigits leadingDigits(Extended magnitude)
         else
             break;
     }
-    // Rounding reached 10^18 (or, through an inexact large power, missed 10^17 by a
-    // hair): either way the digits are 1000… at the upper exponent.
+    // Rounding reached 10^18 (or, in the two-step scaling of the tiniest values,
+    // missed 10^17 by a hair): either way the digits are 1000… at the upper exponent.
     if (scaled >= high) {
         scaled = low;
         ++exponent;
@@ -154,9 +154,11 @@ bool readExtended(const QString &text, long double &value, QChar separator)
     const auto takeDigits = [&] {
         std::int64_t count = 0;
         while (i < length && isDigit(text[i])) {
-            // Two x87 operations, each rounded, exactly as the value grows digit by digit.
-            integer *= 10;
-            integer += digitValue(text[i]);
+            // value * 10 + digit with one rounding, not one for the product and one
+            // for the sum: the two differ in the last bit of long digit strings.
+            // Below 10^18 nothing rounds at all, and the plain form is much faster.
+            const Extended digit = digitValue(text[i]);
+            integer = integer < 1e18L ? integer * 10 + digit : std::fma(integer, Extended(10), digit);
             ++i;
             ++count;
         }
@@ -194,13 +196,16 @@ bool readExtended(const QString &text, long double &value, QChar separator)
     if (i != length)
         return false;
 
-    // Zero times any power is zero: no overflow and nothing invalid, however
-    // large the exponent.
-    Extended result = integer == 0 ? integer
-                                   : scaleByPowerOfTen(integer, exponent - fractionDigits);
+    // A power beyond the extended range overflows as it is formed, whatever it is
+    // applied to: 1E-4999 and 0E4999 are no numbers. Zero times a power that fits
+    // stays zero.
+    const std::int64_t power = exponent - fractionDigits;
+    if (power > kLargestPower || power < -kLargestPower)
+        return false;
+    Extended result = scaleByPowerOfTen(integer, static_cast<int>(power));
     if (negative)
         result = -result;
-    // An extended overflow anywhere on the way leaves an infinity.
+    // Too many digits, or a product beyond the extended range, leave an infinity.
     if (!std::isfinite(result))
         return false;
     value = result;

@@ -12,7 +12,8 @@ namespace checks {
 inline constexpr char16_t kDecimalSeparator = u',';
 
 // Reads `text` into extended precision by the lab's reading rules.
-// Returns false when the text is not a number (including an extended overflow).
+// Returns false when the text is not a number, including a power of ten beyond
+// the extended range (1E-4999, 0E4999) and a value that overflows it.
 // Only blanks of code 32 are skipped, only ASCII digits count, the exponent
 // takes digits while it is below 500. `value` is left alone on failure.
 bool readExtended(const QString &text, long double &value, QChar separator = QChar(kDecimalSeparator));

@@ -8,10 +8,13 @@ OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins 
   libgif-dev libjpeg-dev libxrandr-dev libx11-dev fonts-liberation2 fonts-dejavu-core
   fonts-dejavu-extra"
 # And to run the whole test suite: real X servers, input and screenshots, the
-# install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks.
+# install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks,
+# and a screen reader's view (an AT-SPI bus read from Python; Qt's platform
+# header to hear the window's announcements in the unit tests).
 OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
   xdotool imagemagick x11-apps python3 desktop-file-utils appstream dpkg-dev file
-  g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev"
+  g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev
+  dbus at-spi2-core python3-pyatspi qt6-base-private-dev"
 
 ohm_install() {
     local missing=""

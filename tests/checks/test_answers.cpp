@@ -40,6 +40,12 @@ private slots:
     void workedExamples();
     void onlyTheWrittenFormIsRight();
 
+    void extendedQuotient_data();
+    void extendedQuotient();
+
+    void exactOverTheRange_data();
+    void exactOverTheRange();
+
     void errors_data();
     void errors();
 
@@ -103,6 +109,65 @@ void TestAnswers::onlyTheWrittenFormIsRight()
     QCOMPARE(checks::resistanceRight(current, voltage, QStringLiteral("020")), std::optional(false));
 }
 
+// Pairs a pupil could type whose quotient, rounded to double before it is
+// written, gives another text: only the quotient kept in extended is right.
+// Both texts were worked out in exact rational arithmetic.
+void TestAnswers::extendedQuotient_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("voltage");
+    QTest::addColumn<QString>("quotient");
+    QTest::addColumn<QString>("inDouble");
+
+    QTest::newRow("0,34 3") << "0,34" << "3" << "8,82352941176471" << "8,8235294117647";
+    QTest::newRow("0,41 2") << "0,41" << "2" << "4,87804878048781" << "4,8780487804878";
+    QTest::newRow("0,35 0,2") << "0,35" << "0,2" << "0,571428571428571" << "0,571428571428572";
+    QTest::newRow("0,13 0,6") << "0,13" << "0,6" << "4,61538461538462" << "4,61538461538461";
+    QTest::newRow("0,44 4,2") << "0,44" << "4,2" << "9,54545454545455" << "9,54545454545454";
+    QTest::newRow("0,21 8,6") << "0,21" << "8,6" << "40,952380952381" << "40,9523809523809";
+}
+
+void TestAnswers::extendedQuotient()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, voltage);
+    QFETCH(QString, quotient);
+    QFETCH(QString, inDouble);
+
+    QCOMPARE(checks::quotientText(current, voltage), quotient);
+    QCOMPARE(checks::resistanceRight(current, voltage, quotient), std::optional(true));
+    QCOMPARE(checks::resistanceRight(current, voltage, inDouble), std::optional(false));
+}
+
+// Quotients whose text depends on every step being a single correct rounding:
+// the digits accumulated one rounding per digit, the nearest extended power of
+// ten applied once in reading and again in writing. Worked out in exact
+// rational arithmetic.
+void TestAnswers::exactOverTheRange_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("voltage");
+    QTest::addColumn<QString>("quotient");
+
+    QTest::newRow("near tie, E277") << "1" << "5,723012318909755E277" << "5,72301231890975E277";
+    QTest::newRow("near tie, E-235") << "1" << "9,1263852524884051E-235" << "9,12638525248841E-235";
+    QTest::newRow("near tie, E-398") << "-2,51e253" << "6970581668409423632E-163"
+                                     << "-2,77712417068105E-398";
+    QTest::newRow("huge over tiny") << "1E-300" << "1E300" << "1E600";
+    QTest::newRow("tiny over huge") << "1E300" << "1E-300" << "1E-600";
+    // Rounding product and sum apart, digit by digit, would write …051E28.
+    QTest::newRow("one rounding per digit") << "17" << "938740662770587609810173323306"
+                                            << "5,52200389865052E28";
+}
+
+void TestAnswers::exactOverTheRange()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, voltage);
+    QFETCH(QString, quotient);
+    QCOMPARE(checks::quotientText(current, voltage), quotient);
+}
+
 void TestAnswers::errors_data()
 {
     QTest::addColumn<QString>("current");
@@ -136,6 +201,12 @@ void TestAnswers::errors_data()
     QTest::newRow("overflow current before bad voltage") << huge << "abc" << overflow;
     QTest::newRow("bad current before overflow voltage") << "abc" << huge << invalid("abc");
     QTest::newRow("bad voltage before zero current") << "0" << "abc" << invalid("abc");
+    // 10^4999 overflows the extended range as it is applied, zero or not.
+    QTest::newRow("zero over zero with a power beyond the range") << "0" << "0E4999" << invalid("0E4999");
+    QTest::newRow("current divided by a power beyond the range") << "1E-4999" << "10" << invalid("1E-4999");
+    QTest::newRow("voltage at the overflow threshold")
+        << "1" << "1,79769313486231580793728971405302E308" << overflow;
+    QTest::newRow("current fits extended, not double") << "1E4932" << "1" << overflow;
 }
 
 void TestAnswers::errors()
@@ -206,6 +277,8 @@ void TestAnswers::resistance_data()
     QTest::newRow("third, 0,33") << "3" << "1" << "0,33" << wrong;
     QTest::newRow("third, 0,3333") << "3" << "1" << "0,3333" << wrong;
     QTest::newRow("negative") << "-0,5" << "10" << "-20" << right;
+    QTest::newRow("extended quotient") << "0,34" << "3" << "8,82352941176471" << right;
+    QTest::newRow("quotient rounded to double") << "0,34" << "3" << "8,8235294117647" << wrong;
 }
 
 void TestAnswers::resistance()

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 Q_DECLARE_METATYPE(long double)
@@ -35,9 +36,20 @@ QString readError(const QString &text, double *value = nullptr, QChar separator 
 }
 
 // Doubles compared bit for bit (QCOMPARE would compare them fuzzily), shown in hex.
+// The C library formats them: QString::asprintf writes %a as if it were %f.
 QString exact(double v)
 {
-    return QString::asprintf("%a", v);
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", v);
+    return QString::fromLatin1(text);
+}
+
+// The same for extended values, so that a failure shows which bits differ.
+QString exact(long double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", v);
+    return QString::fromLatin1(text);
 }
 
 } // namespace
@@ -124,14 +136,39 @@ void TestNumberText::readExtended_data()
     QTest::newRow("exponent digits left over") << "1E999999" << false << 0.0L;
     QTest::newRow("exponent 5000 leaves a digit") << "1E5000" << false << 0.0L;
     QTest::newRow("exponent leading zeros, minus") << "5E-0003" << true << 0.005L;
-    // 4999 is taken whole (499 < 500) and 10^4999 is beyond the extended range.
+
+    // Expected values below were worked out in exact rational arithmetic: the digits
+    // accumulated with one rounding per digit, 10^n rounded once to the nearest
+    // extended value, and one correctly rounded product or quotient.
+    QTest::newRow("first inexact power") << "1E28" << true << 0x813F3978F8940984P+30L;
+    QTest::newRow("dividing by the first inexact power") << "1E-28" << true << 0xFD87B5F28300CA0EP-157L;
+    QTest::newRow("1E308") << "1E308" << true << 0x8E679C2F5E44FF8FP+960L;
+    QTest::newRow("743E288") << "743E288" << true << 0x987BC96B66CE0C00P+903L;
+    QTest::newRow("7E289") << "7E289" << true << 0xE5DAA3BBBD142402P+899L;
+    QTest::newRow("7E-261") << "7E-261" << true << 0xDC6BF195F31CB3FDP-928L;
+    QTest::newRow("largest power") << "1E4932" << true << 0xD72CB2A95C7EF6CDP+16320L;
+    QTest::newRow("dividing by the largest power") << "1E-4932" << true << 0x261247C8F29357F0P-16445L;
+    QTest::newRow("largest power, product fits") << "1,18E4932" << true << 0xFDE7F18A68067525P+16320L;
+    QTest::newRow("largest power, product beyond") << "1,19E4932" << false << 0.0L;
+    QTest::newRow("first power beyond the range") << "1E4933" << false << 0.0L;
+    QTest::newRow("dividing by the first power beyond") << "1E-4933" << false << 0.0L;
+    QTest::newRow("zero times the largest power") << "0E4932" << true << 0.0L;
+    QTest::newRow("zero divided by the largest power") << "0E-4932" << true << 0.0L;
+    // Rounding the product and then the sum, digit by digit, ends four units lower
+    // (…2BFF): value * 10 + digit is one rounding.
+    QTest::newRow("one rounding per digit") << "938740662770587609810173323306" << true
+                                            << 0xBD93C1392D152C03P+36L;
+    // 4999 is taken whole (499 < 500) and 10^4999 is beyond the extended range, so
+    // applying it overflows whether it multiplies or divides, and whatever the digits.
     QTest::newRow("extended overflow") << "1E4999" << false << 0.0L;
-    QTest::newRow("extended underflow to zero") << "1E-4999" << true << 0.0L;
-    QTest::newRow("zero with huge exponent") << "0E4999" << true << 0.0L;
+    QTest::newRow("dividing by a power beyond the range") << "1E-4999" << false << 0.0L;
+    QTest::newRow("zero with a power beyond the range") << "0E4999" << false << 0.0L;
+    QTest::newRow("zero dividing by a power beyond the range") << "0E-4999" << false << 0.0L;
     // The digits themselves overflow the extended range before any power is applied.
     QTest::newRow("5000 digits") << repeated('9', 5000) << false << 0.0L;
+    // 5001 fraction digits: the power 10^-5001 is beyond the range as well.
     QTest::newRow("long zero fraction then 1")
-        << ("0," + repeated('0', 5000) + "1") << true << 0.0L;
+        << ("0," + repeated('0', 5000) + "1") << false << 0.0L;
 }
 
 void TestNumberText::readExtended()
@@ -142,8 +179,10 @@ void TestNumberText::readExtended()
 
     long double read = -12345;
     QCOMPARE(checks::readExtended(text, read), ok);
-    if (ok)
-        QCOMPARE(read, value);
+    if (ok) {
+        QCOMPARE(exact(read), exact(value));
+        QCOMPARE(std::signbit(read), std::signbit(value));
+    }
 }
 
 void TestNumberText::readExtendedLeavesValueOnFailure()
@@ -180,6 +219,29 @@ void TestNumberText::readNumber_data()
     QTest::newRow("exponent 0499 taken whole") << "1E0499" << 0.0 << overflow;
     QTest::newRow("310 digits") << ("1" + repeated('0', 309)) << 0.0 << overflow;
     QTest::newRow("extended overflow") << "1E4999" << 0.0 << invalid("1E4999");
+    QTest::newRow("dividing by a power beyond the range") << "1E-4999" << 0.0 << invalid("1E-4999");
+    QTest::newRow("zero with a power beyond the range") << "0E4999" << 0.0 << invalid("0E4999");
+    QTest::newRow("first power beyond the range, dividing") << "1E-4933" << 0.0 << invalid("1E-4933");
+    QTest::newRow("largest power: fits extended, not double") << "1E4932" << 0.0 << overflow;
+    QTest::newRow("zero times the largest power") << "0E4932" << 0.0 << QString();
+    // The overflow threshold, half a unit above the largest double, is a multiple of
+    // the extended unit there; these texts lie within half an extended unit of it
+    // and round onto it, so the double rounding goes on to overflow.
+    QTest::newRow("33 digits at the overflow threshold")
+        << "1,79769313486231580793728971405302E308" << 0.0 << overflow;
+    QTest::newRow("20 digits at the overflow threshold")
+        << "1,7976931348623158079E308" << 0.0 << overflow;
+    QTest::newRow("one extended unit below the threshold")
+        << "1,7976931348623158078E308" << DBL_MAX << QString();
+    // Each of these needs the nearest extended power: one built by repeated squaring
+    // lands a unit of the double away.
+    QTest::newRow("743E288") << "743E288" << 0x1.30f792d6cd9c2p+966 << QString();
+    QTest::newRow("7E289") << "7E289" << 0x1.cbb547777a285p+962 << QString();
+    QTest::newRow("7E-261") << "7E-261" << 0x1.b8d7e32be6396p-865 << QString();
+    QTest::newRow("97E-201") << "97E-201" << 0x1.db311203c8c4dp-662 << QString();
+    // Two roundings per digit give 0x1.7b2782725a2a5p+99.
+    QTest::newRow("one rounding per digit") << "938740662770587609810173323306"
+                                            << 0x1.7b2782725a2a6p+99 << QString();
     QTest::newRow("exponent left over") << "1E999999" << 0.0 << invalid("1E999999");
     QTest::newRow("smallest normal") << "2,2250738585072014E-308" << DBL_MIN << QString();
     QTest::newRow("subnormal") << "1E-310" << 1e-310 << QString();
@@ -247,6 +309,16 @@ void TestNumberText::writeNumber_data()
     QTest::newRow("sixteen nines carry to 1E-4")
         << 0.00009999999999999999L << "0,0001";
     QTest::newRow("largest double") << static_cast<long double>(DBL_MAX) << "1,79769313486232E308";
+    // Doubles whose 16th digit lies just either side of 5 once scaled: only the
+    // nearest extended power gives these texts (worked out in exact arithmetic).
+    QTest::newRow("near tie, E277") << static_cast<long double>(0x1.9d3ef8f0fe6dcp+922)
+                                    << "5,72301231890975E277";
+    QTest::newRow("near tie, E135") << static_cast<long double>(0x1.0476b664fc8cbp+451)
+                                    << "5,91609745062221E135";
+    QTest::newRow("near tie, E-235") << static_cast<long double>(0x1.736dbb6ef64e1p-778)
+                                     << "9,12638525248841E-235";
+    QTest::newRow("near tie, E-265") << static_cast<long double>(0x1.1c684cfee1b53p-878)
+                                     << "5,51270524097011E-265";
     QTest::newRow("largest extended") << std::numeric_limits<long double>::max()
                                       << "1,18973149535723E4932";
     QTest::newRow("smallest extended normal") << std::numeric_limits<long double>::min()

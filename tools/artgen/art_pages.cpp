@@ -5,6 +5,7 @@
 // is keyed out afterwards, so their soft edges are made for the light panels
 // the program shows them on.
 #include "art.h"
+#include "bench/page_text.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -356,33 +357,29 @@ void drawCell(QPainter &p, const SheetFonts &f, int left, int right, int baselin
 constexpr int kL = 22, kR = 696, kIndent = 50, kColL = 347, kColIndent = 375;
 
 const SheetLine kSheetLines[] = {
-    {kIndent, kR, 20, true, "*Цель работы*: научиться измерять сопротивление проводника при помощи ам-"},
-    {kL, kR, 44, true, "перметра и вольтметра. Убедиться на опыте, что сопротивление проводника не за-"},
-    {kL, kR, 68, false, "висит от силы тока в нем и напряжения на его концах."},
+    {kIndent, kR, 20, true, bench::kSheetLines[0].text},
+    {kL, kR, 44, true, bench::kSheetLines[1].text},
+    {kL, kR, 68, false, bench::kSheetLines[2].text},
 
-    {kColIndent, kR, 92, true, "Рассмотрим проводник с сопротивле-"},
-    {kColL, kR, 116, true, "нием *R*, по которому течет ток *I*, а напря-"},
-    {kColL, kR, 140, true, "жение на его концах *U*. В нашей лабора-"},
-    {kColL, kR, 164, true, "торной работе это реализовано на следую-"},
-    {kColL, kR, 188, false, "щей схеме:"},
-    {kColIndent, kR, 212, true, "Реостат на схеме позволяет изменять"},
-    {kColL, kR, 236, true, "силу тока в цепи. Из закона Ома из-"},
+    {kColIndent, kR, 92, true, bench::kSheetLines[3].text},
+    {kColL, kR, 116, true, bench::kSheetLines[4].text},
+    {kColL, kR, 140, true, bench::kSheetLines[5].text},
+    {kColL, kR, 164, true, bench::kSheetLines[6].text},
+    {kColL, kR, 188, false, bench::kSheetLines[7].text},
+    {kColIndent, kR, 212, true, bench::kSheetLines[8].text},
+    {kColL, kR, 236, true, bench::kSheetLines[9].text},
 
-    {kL, kR, 284, false, "вестно, что *R* = {U/I}, причем *R* = const не зависит от силы тока и напряжения."},
-    {kIndent, kR, 315, false, "Проверим это на опыте."},
-    {kIndent, kR, 339, false, "*Пример выполнения работы.*"},
+    {kL, kR, 284, false, bench::kSheetLines[10].text},
+    {kIndent, kR, 315, false, bench::kSheetLines[11].text},
+    {kIndent, kR, 339, false, bench::kSheetLines[12].text},
 
-    {kIndent, kR, 446, true, "Итак, мы действительно убедились, что сопротивление проводника постоянно"},
-    {kL, kR, 470, false, "и не зависит от силы текущего по нему тока и напряжения на его концах."},
+    {kIndent, kR, 446, true, bench::kSheetLines[13].text},
+    {kL, kR, 470, false, bench::kSheetLines[14].text},
 };
 
 constexpr int kTableColumns[] = {27, 184, 366, 539, 690};
 constexpr int kTableRows[] = {352, 375, 397, 419};
-constexpr const char *kTableCells[3][4] = {
-    {"N", "*I*, А", "*U*, В", "*R*, Ом"},
-    {"1", "0,1", "2", "20"},
-    {"2", "0,15", "3", "20"},
-};
+constexpr const auto &kTableCells = bench::kSheetTable;
 
 void drawTable(QPainter &p, const SheetFonts &f)
 {
@@ -506,9 +503,9 @@ struct TitleLine {
 };
 
 const TitleLine kTitleLines[] = {
-    {"Измерение сопротивления", 1, 36},
-    {"с помощью амперметра и", 52, 80},
-    {"вольтметра", 96, 124},
+    {bench::kTitleLines[0], 1, 36},
+    {bench::kTitleLines[1], 52, 80},
+    {bench::kTitleLines[2], 96, 124},
 };
 
 } // namespace
