@@ -24,6 +24,8 @@
 //
 // Needs an X server of its own (tests/xorg/with-xorg.sh) with the DAMAGE
 // extension: any top-level window that appears is taken to be the program's.
+// A window mapped before its Expose could be selected has its map stand for
+// the Expose.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -176,9 +178,9 @@ int main(int argc, char **argv)
                     XDamageCreate(dpy, w, XDamageReportRawRectangles);
                     XSync(dpy, False);
                     XWindowAttributes attrs{};
-                    // A window mapped before Expose was selected cannot be timed.
-                    if (XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsUnmapped) {
-                        watched.insert(w);
+                    if (XGetWindowAttributes(dpy, w, &attrs)) {
+                        if (attrs.map_state == IsUnmapped)
+                            watched.insert(w);
                         sizes[w] = {attrs.width, attrs.height};
                     }
                 }
@@ -188,9 +190,13 @@ int main(int argc, char **argv)
                     sizes[e.xconfigure.window] = {e.xconfigure.width, e.xconfigure.height};
                 break;
             case MapNotify:
-                if (e.xmap.event == root && !e.xmap.override_redirect && !mapped && watched.count(e.xmap.window)) {
+                if (e.xmap.event == root && !e.xmap.override_redirect && !mapped && sizes.count(e.xmap.window)) {
                     mapped = e.xmap.window;
                     mapMs = t - start;
+                    // Mapped before its Expose could be selected: the map
+                    // stands for the Expose.
+                    if (!watched.count(mapped))
+                        exposeMs = mapMs;
                 }
                 break;
             case Expose:
@@ -224,11 +230,20 @@ int main(int argc, char **argv)
             break;
         if (wait4(child, &status, WNOHANG, &usage) == child)
             fail("the program ended before it painted a window");
-        if (nowMs() > deadline) {
-            kill(child, SIGKILL);
-            reap(child, 5000, status, usage);
-            fail(mapped ? "the window was not painted whole in time" : "no window appeared in time");
-        }
+        // Given up on: asked to close first, so that it can set back what it
+        // changed (the lab its display mode).
+        const auto giveUp = [&](const char *why) {
+            kill(child, SIGTERM);
+            if (!reap(child, 5000, status, usage)) {
+                kill(child, SIGKILL);
+                reap(child, 5000, status, usage);
+            }
+            fail(why);
+        };
+        if (mapped && nowMs() - start > mapMs + 5000)
+            giveUp("the window was not painted whole within 5 s of its map");
+        if (nowMs() > deadline)
+            giveUp("no window appeared in time");
         pollfd p{xfd, POLLIN, 0};
         poll(&p, 1, 20);
     }
