@@ -23,7 +23,8 @@ public:
         const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
         if (!screen)
             return {};
-        const QSize size = screen->size();
+        // In device pixels, as the other backends report it.
+        const QSize size = screen->size() * screen->devicePixelRatio();
         return {static_cast<quint16>(size.width()), static_cast<quint16>(size.height())};
     }
 

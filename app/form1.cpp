@@ -5,9 +5,12 @@
 #include "app/entry_edit.h"
 #include "app/lab_application.h"
 #include "app/layout.h"
+#include "app/light_palette.h"
 #include "app/picture_box.h"
 #include "app/reporter.h"
+#include "app/scaled_view.h"
 #include "app/shape_rect.h"
+#include "app/window_scale.h"
 #include "bench/bench_drawing.h"
 #include "bench/picture_set.h"
 
@@ -56,9 +59,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(layout::windowCaption());
     setWindowIcon(iconFromResource()); // named apart from QWidget::windowIcon(), which would hide it
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setPalette(app::lightPalette()); // a dark desktop theme would make the captions unreadable
     setAutoFillBackground(true);
     setFont(layout::font(layout::FontRole::WindowFont));
     resize(layout::kClientSize);
@@ -115,6 +116,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    m_scaledView.reset();
     hide();
     app::guarded([this] { FormDestroy(this); })();
     if (Form1 == this)
@@ -197,10 +199,21 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::showCentred()
 {
+    // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
-    const QSize outer = layout::kOuterSize;
-    move(std::max(0, (int(screen.width) - outer.width()) / 2),
-         std::max(0, (int(screen.height) - outer.height()) / 2));
+    const QSize device(screen.width, screen.height);
+    if (const app::WindowScale chosen = app::startChoice(); chosen.scale < 1.0) {
+        // Too small a screen for the layout at one pixel per pixel: the whole
+        // window is drawn smaller instead of leaving its buttons off the
+        // screen. The toolkit draws the view unscaled, so its place is in
+        // device pixels, and the frame round it is the desktop's own.
+        m_scaledView = std::make_unique<ScaledView>(this, chosen.scale);
+        m_scaledView->move(app::centredDevicePosition(device, app::startInsets(), chosen.outer));
+        show();
+        m_scaledView->show();
+        return;
+    }
+    move(app::centredPosition(device, app::startInsets(), devicePixelRatioF()));
     show();
 }
 

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QGroupBox;
@@ -32,6 +33,7 @@ class QPushButton;
 class EntryEdit;
 class PictureBox;
 class ShapeRect;
+class ScaledView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -39,7 +41,8 @@ public:
     explicit TForm1(display::DisplayMode &display, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Shows the window centred on the screen as it is now.
+    // Shows the window centred on the screen as it is now, drawn smaller
+    // where the scale chosen at start is below 1.
     void showCentred();
 
     // Start-up and shutdown
@@ -119,6 +122,7 @@ private:
     void choosePosition(int position);
 
     display::DisplayMode &m_display;
+    std::unique_ptr<ScaledView> m_scaledView; // only on a screen too small for the layout
     std::array<PictureBox *, 10> m_digits{}; // display digit pictures by value, where one exists
     std::function<quint32()> m_now;
     std::function<void(int)> m_wait;

@@ -16,8 +16,16 @@ public:
     static void terminate();
     static void resetTerminating(); // for tests that build several windows
 
-    // The embedded Liberation Sans faces the layout's fonts are drawn with.
-    static void installFonts();
+    // Loads the Liberation Sans faces the layout's fonts are drawn with from
+    // the files of fonts-liberation2, which the package depends on. When one
+    // is missing or unreadable nothing is loaded, the error box says which
+    // file and which package, and false is returned: the program then ends.
+    static bool installFonts();
+    // The same from another folder (tests).
+    static bool installFontsFrom(const QString &folder);
+    // The face files, in the folder of fonts-liberation2.
+    static QStringList fontFiles();
+    static QString fontFolder();
 };
 
 } // namespace app

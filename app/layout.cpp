@@ -1,6 +1,7 @@
 #include "app/layout.h"
 
 #include "app/entry_edit.h"
+#include "app/frame_group_box.h"
 #include "app/picture_box.h"
 #include "app/shape_rect.h"
 #include "bench/bench_drawing.h"
@@ -192,7 +193,7 @@ void build(QWidget *form)
             break;
         }
         case GroupBox:
-            w = new QGroupBox(parent);
+            w = new FrameGroupBox(parent);
             w->setFocusPolicy(Qt::NoFocus);
             break;
         case Label: {

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -40,7 +42,12 @@ void PictureBox::drawPicture(QPainter &painter, QPoint at) const
 QImage &PictureBox::canvas()
 {
     if (m_canvas.isNull()) {
-        m_canvas = QImage(size(), QImage::Format_RGB32);
+        // Above one device pixel per layout pixel the bitmap has the screen's
+        // pixels, and whoever draws on it still draws in layout pixels. Below
+        // that it keeps the layout's pixels and is shown smoothly reduced.
+        const qreal ratio = std::max(devicePixelRatioF(), 1.0);
+        m_canvas = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+        m_canvas.setDevicePixelRatio(ratio);
         m_canvas.fill(Qt::white);
         canvasChanged();
     }
@@ -72,6 +79,13 @@ QImage PictureBox::shownCanvas() const
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    // QPainter does not scale down for a ratio below 1 (it takes at least 1):
+    // reduce the layout pixels to the device's here.
+    if (ratio < 1.0 && painter.deviceTransform().isIdentity())
+        painter.scale(ratio, ratio);
+    if (hasCanvas() && m_canvas.devicePixelRatio() != ratio)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (hasCanvas())
         painter.drawImage(0, 0, shownCanvas());
     else

@@ -8,7 +8,8 @@
 // A picture control: holds one picture, paints it by the key-colour rule when
 // Transparent is set, sizes itself to the picture when AutoSize is set, emits
 // clicked(), and offers a drawing canvas. The canvas is made on first use: a
-// white bitmap of the control's size, which then replaces the picture.
+// white bitmap of the control's size (in layout pixels; at the screen's
+// device-pixel ratio above 1), which then replaces the picture.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

@@ -43,9 +43,15 @@ void TForm1::paint_st()
         const qreal half = kWireWidth / 2.0;
         p.drawEllipse(QRectF(box).adjusted(half, half, -half, -half));
     };
+    // A wire's points name its middle pixels. One device pixel per bench
+    // pixel, the 3 px pen lies on them as it is; on a finer bitmap the pen
+    // is centred on the pixels' middles, to cover the same bench pixels.
+    const qreal middle = canvas.devicePixelRatio() == 1.0 ? 0.0 : 0.5;
     for (size_t i = 0; i < kWires.size(); ++i) {
         const auto path = kWires[i].path();
+        p.translate(middle, middle);
         p.drawPolyline(path.data(), int(path.size()));
+        p.translate(-middle, -middle);
         for (size_t d = 0; d < kDots.size(); ++d)
             if (kDotAfterWire[d] == int(i) + 1)
                 dot(kDots[d]);

@@ -64,27 +64,57 @@ std::optional<QRgb> gifKeyColour(const QByteArray &gif)
     return std::nullopt;
 }
 
-Picture::Picture(QByteArray bytes, Coding coding)
+Picture::Picture(QByteArray bytes, Coding coding, QByteArray doubleSizeBytes)
     : m_data(std::make_shared<Data>())
 {
-    m_data->bytes = std::move(bytes);
     m_data->coding = coding;
-    if (coding == Coding::Gif)
-        m_data->key = gifKeyColour(m_data->bytes);
+    m_data->natural.bytes = std::move(bytes);
+    m_data->large.bytes = std::move(doubleSizeBytes);
+    if (coding == Coding::Gif) {
+        m_data->natural.key = gifKeyColour(m_data->natural.bytes);
+        m_data->large.key = gifKeyColour(m_data->large.bytes);
+    }
 }
+
+namespace {
+QByteArray resourceBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 Picture Picture::fromResource(const PictureInfo &info)
 {
-    QFile f(QString::fromLatin1(info.resource.data(), qsizetype(info.resource.size())));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = QString::fromLatin1(info.resource.data(), qsizetype(info.resource.size()));
+    QByteArray bytes = resourceBytes(path);
+    if (bytes.isEmpty())
         return {};
-    return Picture(f.readAll(), info.coding);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    Picture picture(std::move(bytes), info.coding);
+    picture.m_data->largeResource = path.left(slash + 1)
+                                    + QString::fromLatin1(kDoubleSizeFolder.data(), qsizetype(kDoubleSizeFolder.size()))
+                                    + path.mid(slash);
+    return picture;
+}
+
+bool Picture::hasDoubleSize() const
+{
+    if (!m_data)
+        return false;
+    if (!m_data->largeResource.isEmpty()) {
+        m_data->large.bytes = resourceBytes(m_data->largeResource);
+        if (m_data->coding == Coding::Gif)
+            m_data->large.key = gifKeyColour(m_data->large.bytes);
+        m_data->largeResource.clear();
+    }
+    return !m_data->large.bytes.isEmpty();
 }
 
 const QByteArray &Picture::bytes() const
 {
     static const QByteArray none;
-    return m_data ? m_data->bytes : none;
+    return m_data ? m_data->natural.bytes : none;
 }
 
 QImage applyKey(const QImage &image, std::optional<QRgb> key)
@@ -103,15 +133,18 @@ QImage applyKey(const QImage &image, std::optional<QRgb> key)
             line[x] = (key && rgb == keyRgb) ? 0u : (0xFF000000u | rgb);
         }
     }
+    out.setDevicePixelRatio(image.devicePixelRatio());
     return out;
 }
 
-QImage Picture::decode() const
+namespace {
+QImage decode(QByteArray &bytes, Coding coding)
 {
-    QBuffer buffer(&m_data->bytes);
-    QImageReader reader(&buffer, m_data->coding == Coding::Gif ? "gif" : "jpeg");
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, coding == Coding::Gif ? "gif" : "jpeg");
     return reader.read();
 }
+} // namespace
 
 QSize Picture::size() const
 {
@@ -119,7 +152,7 @@ QSize Picture::size() const
         return {};
     if (!m_data->size.isValid()) {
         // From the header: the size is known long before the first drawing.
-        QBuffer buffer(&m_data->bytes);
+        QBuffer buffer(&m_data->natural.bytes);
         QImageReader reader(&buffer, m_data->coding == Coding::Gif ? "gif" : "jpeg");
         m_data->size = reader.size();
         if (!m_data->size.isValid())
@@ -130,28 +163,48 @@ QSize Picture::size() const
 
 const QImage &Picture::bitmap(bool transparent) const
 {
+    return bitmap(transparent, 1.0);
+}
+
+const QImage &Picture::bitmap(bool transparent, qreal ratio) const
+{
     static const QImage none;
     if (isEmpty())
         return none;
-    Data &d = *m_data;
+    if (ratio > 1.0 && hasDoubleSize())
+        return bitmapOf(m_data->large, transparent, 2.0);
+    return bitmapOf(m_data->natural, transparent, 1.0);
+}
+
+const QImage &Picture::bitmapOf(Coded &coded, bool transparent, qreal ratio) const
+{
     // A see-through pixel of the file keeps its palette RGB; the control's
     // flag, not the file, decides whether it is left out. Only the view a
     // control asks for is made, once.
-    if (transparent && d.key) {
-        if (d.keyed.isNull())
-            d.keyed = applyKey(decode(), d.key);
-        return d.keyed;
+    QImage &view = (transparent && coded.key) ? coded.keyed : coded.opaque;
+    if (view.isNull()) {
+        QImage decoded = decode(coded.bytes, m_data->coding);
+        decoded.setDevicePixelRatio(ratio);
+        view = applyKey(decoded, transparent ? coded.key : std::nullopt);
     }
-    if (d.opaque.isNull())
-        d.opaque = applyKey(decode(), std::nullopt);
-    return d.opaque;
+    return view;
 }
 
 void Picture::draw(QPainter &painter, QPoint at, bool transparent) const
 {
     if (isEmpty())
         return;
-    painter.drawImage(at, bitmap(transparent));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (ratio == 1.0) {
+        painter.drawImage(at, bitmap(transparent));
+        return;
+    }
+    const QImage &image = bitmap(transparent, ratio);
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (image.devicePixelRatio() != ratio)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(at, image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 QImage keyedByBottomLeft(const QImage &canvas)

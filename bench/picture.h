@@ -15,17 +15,19 @@ namespace bench {
 // The palette colour of a GIF's transparent index, when the file names one.
 std::optional<QRgb> gifKeyColour(const QByteArray &gif);
 
-// One coded picture and its decoded bitmaps. Copies share the decoded data.
+// One coded picture and its decoded bitmaps, with its copy drawn at twice the
+// size when there is one. Copies share the decoded data.
 class Picture {
 public:
     Picture() = default;
-    Picture(QByteArray bytes, Coding coding);
+    Picture(QByteArray bytes, Coding coding, QByteArray doubleSizeBytes = {});
+    // The picture and its double-size copy from the resources.
     static Picture fromResource(const PictureInfo &info);
 
-    bool isEmpty() const { return m_data == nullptr || m_data->bytes.isEmpty(); }
+    bool isEmpty() const { return m_data == nullptr || m_data->natural.bytes.isEmpty(); }
     Coding coding() const { return m_data ? m_data->coding : Coding::Gif; }
     QSize size() const;
-    std::optional<QRgb> keyColour() const { return m_data ? m_data->key : std::nullopt; }
+    std::optional<QRgb> keyColour() const { return m_data ? m_data->natural.key : std::nullopt; }
     const QByteArray &bytes() const;
 
     // The ready bitmap: with every key-coloured pixel left out when the control
@@ -33,19 +35,35 @@ public:
     // palette index); otherwise every pixel opaque. Decoded once, on first use.
     const QImage &bitmap(bool transparent) const;
 
-    // Draws at natural size with the top-left corner on `at`; empty draws nothing.
+    // Whether a double-size drawing exists (from the resources, read when
+    // first needed: a screen of ratio 1 never reads it).
+    bool hasDoubleSize() const;
+    // The bitmap to draw on a surface of the given device-pixel ratio: above 1
+    // the double-size one (its device-pixel ratio 2, so it draws at the
+    // natural size), else the one above.
+    const QImage &bitmap(bool transparent, qreal ratio) const;
+
+    // Draws at natural size with the top-left corner on `at`, in the painter's
+    // logical coordinates; empty draws nothing. On a surface of ratio 1 it
+    // copies the picture's pixels; on any other it draws the bitmap for that
+    // ratio, smoothly scaled where its pixels do not meet the surface's.
     void draw(QPainter &painter, QPoint at, bool transparent) const;
 
 private:
-    struct Data {
+    struct Coded {
         QByteArray bytes;
-        Coding coding = Coding::Gif;
         std::optional<QRgb> key;
-        QSize size;    // read from the header when first asked
         QImage opaque; // decoded on first use
         QImage keyed;
     };
-    QImage decode() const;
+    struct Data {
+        Coding coding = Coding::Gif;
+        Coded natural;
+        Coded large;   // twice the size; may be empty
+        QString largeResource; // where the large one is read from, until it is
+        QSize size;    // read from the header when first asked
+    };
+    const QImage &bitmapOf(Coded &coded, bool transparent, qreal ratio) const;
     std::shared_ptr<Data> m_data;
 };
 
@@ -54,7 +72,8 @@ private:
 QImage keyedByBottomLeft(const QImage &canvas);
 
 // Every pixel of `image` equal to `key` (RGB) becomes see-through, every other
-// opaque: premultiplied ARGB32 with a key, RGB32 without.
+// opaque: premultiplied ARGB32 with a key, RGB32 without. The device-pixel
+// ratio is kept.
 QImage applyKey(const QImage &image, std::optional<QRgb> key);
 
 } // namespace bench

@@ -9,12 +9,17 @@ OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins 
   fonts-dejavu-extra"
 # And to run the whole test suite: real X servers, input and screenshots, the
 # install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks,
-# and a screen reader's view (an AT-SPI bus read from Python; Qt's platform
-# header to hear the window's announcements in the unit tests).
+# a screen reader's view (an AT-SPI bus read from Python; Qt's platform
+# header to hear the window's announcements in the unit tests) and a dark
+# desktop theme.
 OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth
   xdotool imagemagick x11-apps python3 desktop-file-utils appstream dpkg-dev file
   g++-mingw-w64-x86-64 clang libclang-rt-14-dev libbenchmark-dev valgrind libxdamage-dev
-  dbus at-spi2-core python3-pyatspi qt6-base-private-dev"
+  dbus at-spi2-core python3-pyatspi qt6-base-private-dev qt6-gtk-platformtheme"
+
+# And for the package checks: lintian, the catalogue builder, an SVG renderer,
+# xprop and man.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES lintian appstream-compose librsvg2-bin x11-utils man-db"
 
 ohm_install() {
     local missing=""

@@ -40,7 +40,7 @@ const char *className(layout::Kind kind)
     switch (kind) {
     case layout::Kind::Button: return "QPushButton";
     case layout::Kind::Panel: return "QFrame";
-    case layout::Kind::GroupBox: return "QGroupBox";
+    case layout::Kind::GroupBox: return "FrameGroupBox"; // a QGroupBox that paints only its frame
     case layout::Kind::Label: return "QLabel";
     case layout::Kind::Edit: return "EntryEdit";
     case layout::Kind::Picture: return "PictureBox";

@@ -19,10 +19,17 @@
 
 namespace probe {
 
-inline QString resourceOf(std::string_view control)
+// The resource of a control's picture; scale 2: of its double-size drawing.
+inline QString resourceOf(std::string_view control, int scale = 1)
 {
     const bench::PictureInfo *info = bench::findPicture(control);
-    return info ? QString::fromLatin1(info->resource.data(), qsizetype(info->resource.size())) : QString();
+    if (!info)
+        return {};
+    const QString path = QString::fromLatin1(info->resource.data(), qsizetype(info->resource.size()));
+    if (scale == 1)
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash) + QStringLiteral("/2x") + path.mid(slash);
 }
 
 inline QByteArray embeddedBytes(const QString &resource)
@@ -34,9 +41,9 @@ inline QByteArray embeddedBytes(const QString &resource)
 }
 
 // The decoded picture of a control, ARGB32 (GIF key pixels come back with alpha 0).
-inline QImage embeddedPicture(std::string_view control)
+inline QImage embeddedPicture(std::string_view control, int scale = 1)
 {
-    QImageReader reader(resourceOf(control));
+    QImageReader reader(resourceOf(control, scale));
     return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -240,36 +240,44 @@ void TestArtgenCoders::writerChecksTheTable_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("doubleSize");
     QTest::addColumn<bool>("seeThrough");
     QTest::addColumn<QString>("file"); // empty: refused
-    QTest::newRow("ammeter") << "Img_amp" << QSize(197, 159) << false << "Img_amp.jpg";
-    QTest::newRow("second needle, shared file") << "Img_str1" << QSize(10, 42) << false << "Img_str.gif";
-    QTest::newRow("wrong size") << "Img_amp" << QSize(197, 158) << false << QString();
-    QTest::newRow("width and height swapped") << "Img_str" << QSize(42, 10) << false << QString();
-    QTest::newRow("see-through pixel") << "Img_kn" << QSize(16, 16) << true << QString();
-    QTest::newRow("not a picture of the set") << "Img_osn" << QSize(641, 473) << false << QString();
+    QTest::newRow("ammeter") << "Img_amp" << QSize(197, 159) << QSize(394, 318) << false << "Img_amp.jpg";
+    QTest::newRow("second needle, shared file") << "Img_str1" << QSize(10, 42) << QSize(20, 84) << false
+                                                << "Img_str.gif";
+    QTest::newRow("double size a row short") << "Img_amp" << QSize(197, 159) << QSize(394, 317) << false << QString();
+    QTest::newRow("double size swapped") << "Img_str" << QSize(10, 42) << QSize(84, 20) << false << QString();
+    QTest::newRow("double size the same") << "Img_kn" << QSize(16, 16) << QSize(16, 16) << false << QString();
+    QTest::newRow("see-through pixel") << "Img_kn" << QSize(16, 16) << QSize(32, 32) << true << QString();
+    QTest::newRow("not a picture of the set") << "Img_osn" << QSize(641, 473) << QSize(1282, 946) << false
+                                              << QString();
 }
 
 void TestArtgenCoders::writerChecksTheTable()
 {
     QFETCH(QString, control);
     QFETCH(QSize, size);
+    QFETCH(QSize, doubleSize);
     QFETCH(bool, seeThrough);
     QFETCH(QString, file);
     QImage picture(size, QImage::Format_ARGB32);
     picture.fill(qRgb(200, 200, 200));
+    QImage large(doubleSize, QImage::Format_ARGB32);
+    large.fill(qRgb(200, 200, 200));
     if (seeThrough)
-        picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        large.setPixel(0, 0, qRgba(0, 0, 0, 0));
     QTemporaryDir dir;
     QString error;
     const std::string name = control.toStdString();
-    const QString written = art::writePicture(QDir(dir.path()), name, picture, false, &error);
+    const QString written = art::writePicture(QDir(dir.path()), name, picture, large, false, &error);
     QCOMPARE(written, file);
     if (file.isEmpty()) {
         QVERIFY(error.contains(control));
         QVERIFY(QDir(dir.path()).isEmpty());
     } else {
         QCOMPARE(QImage(dir.filePath(file)).size(), size);
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("2x/") + file)).size(), doubleSize);
     }
 }
 

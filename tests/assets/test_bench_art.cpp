@@ -1,6 +1,8 @@
 // The instruments, needle, rheostat box, lit button and display digits,
 // measured on the decoded pictures the program carries. The JPEG pictures are
 // judged by contrast with their surroundings, not by exact colours.
+#include "app/picture_box.h"
+#include "tests/support/lab_fixture.h"
 #include "tests/support/needle_wedge.h"
 #include "picture_probe.h"
 
@@ -44,6 +46,8 @@ private slots:
     void ticks();
     void labels_data();
     void labels();
+    void labelCommas_data();
+    void labelCommas();
     void faceClearUnderNeedle_data();
     void faceClearUnderNeedle();
     void unitLetter_data();
@@ -54,6 +58,7 @@ private slots:
     void terminals();
 
     void needleWedge();
+    void needlesAtTheirZeros();
     void needleOverTicks_data();
     void needleOverTicks();
 
@@ -141,7 +146,7 @@ void TestBenchArt::labels_data()
     QTest::addColumn<QList<int>>("minWidth");
     QTest::addColumn<QList<int>>("maxWidth");
     QTest::newRow("ammeter 0 .. 0,5") << QStringLiteral("Img_amp") << QList<int>{4, 11, 11, 11, 11, 11}
-                                      << QList<int>{8, 17, 17, 17, 17, 17};
+                                      << QList<int>{8, 19, 19, 19, 19, 19};
     QTest::newRow("voltmeter 0 .. 10") << QStringLiteral("Img_volt") << QList<int>{4, 4, 4, 4, 4, 9}
                                        << QList<int>{8, 8, 8, 8, 8, 15};
 }
@@ -173,6 +178,52 @@ void TestBenchArt::labels()
             if (!labelZone)
                 QVERIFY2(!probe::ink(img.pixel(x, y)), qPrintable(at(x, y)));
         }
+}
+
+void TestBenchArt::labelCommas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("decimals"); // labels 1..5 are decimals with a comma
+    QTest::newRow("ammeter 0,1 .. 0,5") << QStringLiteral("Img_amp") << true;
+    QTest::newRow("voltmeter 2 .. 10") << QStringLiteral("Img_volt") << false;
+}
+
+void TestBenchArt::labelCommas()
+{
+    // The figures stand on row 40; only a comma hangs into row 41. It is a
+    // mark apart: nothing above it, a clear column on either side of it.
+    QFETCH(QString, name);
+    QFETCH(bool, decimals);
+    const QImage &img = instrument(name);
+    for (int i = 1; i < 6; ++i) {
+        const int tick = tickColumn(5 * i);
+        const QRect tail = probe::bounds(img, QRect(tick - 10, 41, 21, 1), probe::ink);
+        if (!decimals) {
+            QVERIFY2(tail.isNull(), qPrintable(QStringLiteral("ink in row 41 over tick %1").arg(tick)));
+            continue;
+        }
+        QVERIFY2(!tail.isNull() && tail.width() <= 2, qPrintable(QStringLiteral("comma over tick %1").arg(tick)));
+        const int c = tail.left();
+        // Near the middle of the label, between the whole part and the decimal.
+        QVERIFY2(std::abs(c - tick) <= 2, qPrintable(QStringLiteral("comma at %1, tick %2").arg(c).arg(tick)));
+        const QRect mark = probe::bounds(img, QRect(c - 1, 36, 4, 6), probe::ink);
+        QCOMPARE(mark.top(), 39);
+        QVERIFY2(mark.left() >= c && mark.right() <= c + 1,
+                 qPrintable(QStringLiteral("comma spans %1..%2").arg(mark.left()).arg(mark.right())));
+        for (int y = 39; y <= 40; ++y)
+            for (int x = c; x <= c + 1; ++x)
+                QVERIFY2(qGray(img.pixel(x, y)) < 100, qPrintable(at(x, y)));
+        for (int y = 32; y <= 41; ++y) {
+            QVERIFY2(!probe::ink(img.pixel(c - 1, y)), qPrintable(at(c - 1, y)));
+            QVERIFY2(!probe::ink(img.pixel(c + 2, y)), qPrintable(at(c + 2, y)));
+        }
+        // Bold figures: a stroke of the decimal two pixels dark across.
+        bool bold = false;
+        for (int y = 33; y <= 39 && !bold; ++y)
+            for (int x = c + 3; x < tick + 10 && !bold; ++x)
+                bold = qGray(img.pixel(x, y)) < 80 && qGray(img.pixel(x + 1, y)) < 80;
+        QVERIFY2(bold, qPrintable(QStringLiteral("decimal over tick %1 is not bold").arg(tick)));
+    }
 }
 
 void TestBenchArt::faceClearUnderNeedle_data() { addInstrumentRows(); }
@@ -313,6 +364,41 @@ void TestBenchArt::needleWedge()
         QCOMPARE(m_needle.pixel(x, 41), base);
 }
 
+void TestBenchArt::needlesAtTheirZeros()
+{
+    // The window as the program builds it, after start-up: both needles at
+    // their zeros, the bench drawn once.
+    testing_support::Lab lab;
+    const TForm1 &form = *lab.form;
+    const QImage &bench = form.Img_osn->canvas();
+
+    // The two scale lines are the bench's only runs of 151 dark pixels; each
+    // starts at column 24 of its instrument, in row 45.
+    QList<QPoint> scales;
+    for (int y = 0; y < bench.height() && scales.isEmpty(); ++y)
+        for (int x = 0; x < bench.width();) {
+            int end = x;
+            while (end < bench.width() && dark(bench.pixel(end, y)))
+                ++end;
+            if (end - x == kTicks * kTickStep - kTickStep + 1)
+                scales << QPoint(x, y);
+            x = std::max(end, x + 1);
+        }
+    QCOMPARE(scales.size(), 2);
+    QCOMPARE(scales[0].y(), scales[1].y());
+
+    // Over each instrument (picture origin = scale start - (24, 45)) its
+    // needle's column j lies over column 20 + j and its row r over row 56 + r.
+    const QPoint osn = form.Img_osn->pos();
+    const std::pair<const PictureBox *, QPoint> needles[] = {{form.Img_str, scales[0]}, {form.Img_str1, scales[1]}};
+    for (const auto &[needle, scale] : needles) {
+        const QPoint instrument = osn + scale - QPoint(kFirstTick, kScaleRow);
+        QCOMPARE(needle->x() - instrument.x(), 20);
+        QCOMPARE(needle->y() - instrument.y(), 56);
+        QCOMPARE(needle->size(), QSize(10, 42));
+    }
+}
+
 void TestBenchArt::needleOverTicks_data()
 {
     QTest::addColumn<int>("offset");
@@ -328,16 +414,11 @@ void TestBenchArt::needleOverTicks()
 {
     QFETCH(int, offset);
     QFETCH(int, tickEnd);
-    // Bench layout: the needles' left edges stand at 63 + n (ammeter) and
-    // 398 + n (voltmeter) in the group box, the bench picture at (8, 16) in
-    // it, the instruments at (35, 0) and (370, 0) on the bench; the needles'
-    // top edge at 72.
-    const int needleToAmmeter = 63 - 8 - 35;
-    const int needleToVoltmeter = 398 - 8 - 370;
-    QCOMPARE(needleToAmmeter, 20);
-    QCOMPARE(needleToVoltmeter, 20);
-    QCOMPARE(72 - 16 - 0, 56); // needle row 0 over instrument row 56, below the long ticks
-    QVERIFY(56 > kLongTickEnd && 56 + m_needle.height() - 1 < 101);
+    // Needle column j at offset n over instrument column 20 + n + j, and its
+    // rows over rows 56 on, as needlesAtTheirZeros finds on the window: the
+    // wedge ends above the black band (row 101).
+    constexpr int kNeedleToInstrument = 20;
+    QVERIFY(56 + m_needle.height() - 1 < 101);
 
     int tipLeft = -1;
     for (int x = 0; x < m_needle.width() && tipLeft < 0; ++x)
@@ -345,8 +426,8 @@ void TestBenchArt::needleOverTicks()
             tipLeft = x;
     QCOMPARE(tipLeft, 4);
 
-    for (const auto &[img, shift] : {std::pair{&m_amp, needleToAmmeter}, std::pair{&m_volt, needleToVoltmeter}}) {
-        const int column = shift + offset + tipLeft;
+    for (const QImage *img : {&m_amp, &m_volt}) {
+        const int column = kNeedleToInstrument + offset + tipLeft;
         QCOMPARE(column, kFirstTick + offset);
         if (tickEnd == 0) {
             for (int y = kScaleRow + 1; y <= kLongTickEnd; ++y)
@@ -512,5 +593,5 @@ void TestBenchArt::digits()
     QVERIFY(pink > 10);
 }
 
-QTEST_GUILESS_MAIN(TestBenchArt)
+QTEST_MAIN(TestBenchArt)
 #include "test_bench_art.moc"

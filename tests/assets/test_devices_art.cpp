@@ -3,10 +3,12 @@
 #include "tools/artgen/art.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -251,23 +253,40 @@ void TestDevicesArt::switchButtonColour()
 void TestDevicesArt::switchLabelFillsItsBox_data()
 {
     QTest::addColumn<bool>("on");
-    QTest::addColumn<QRect>("box");
-    QTest::newRow("ВЫКЛ") << false << QRect(QPoint(8, 13), QPoint(49, 29));
-    QTest::newRow("ВКЛ") << true << QRect(QPoint(8, 13), QPoint(36, 29));
+    QTest::addColumn<int>("minWidth");
+    QTest::newRow("ВЫКЛ") << false << 24;
+    QTest::newRow("ВКЛ") << true << 18;
 }
 
 void TestDevicesArt::switchLabelFillsItsBox()
 {
     QFETCH(bool, on);
-    QFETCH(QRect, box);
+    QFETCH(int, minWidth);
     const QImage img = art::switchPlate(on);
     const auto dark = [](QRgb p) { return brightness(p) < 60; };
-    // Search the whole upper plate for dark ink; it must be the label alone.
+    // Search the whole upper plate for dark ink; it must be the label alone,
+    // in the plate's top-left corner (x 8..49, y 13..29), starting there.
+    const QRect corner(QPoint(8, 13), QPoint(49, 29));
     const QRect ink = inkBounds(img, QRect(QPoint(0, 0), QPoint(102, 32)), dark);
-    QVERIFY2(box.contains(ink), qPrintable(QStringLiteral("ink %1,%2..%3,%4")
-                                               .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())));
-    QVERIFY(ink.left() <= box.left() + 1 && ink.right() >= box.right() - 1);
-    QVERIFY(ink.top() <= box.top() + 1 && ink.bottom() >= box.bottom() - 1);
+    QVERIFY2(corner.contains(ink), qPrintable(QStringLiteral("ink %1,%2..%3,%4")
+                                                  .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())));
+    QCOMPARE(ink.topLeft(), corner.topLeft());
+    QVERIFY2(ink.height() >= 11 && ink.width() >= minWidth,
+             qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+
+    // It clears the button's ring: no ink within 30 px of the button's
+    // centre (51, 51), and the ring itself, 27.5 px out, is steel all round.
+    const QPointF centre(51, 51);
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            if (dark(img.pixel(x, y)))
+                QVERIFY2(QLineF(QPointF(x + 0.5, y + 0.5), centre).length() >= 30.0,
+                         qPrintable(QStringLiteral("label ink at %1,%2 on the ring").arg(x).arg(y)));
+    for (int a = 0; a < 72; ++a) {
+        const double t = a * M_PI / 36;
+        const QPoint p(int(std::floor(51 + 27.5 * std::cos(t))), int(std::floor(51 + 27.5 * std::sin(t))));
+        QVERIFY2(!dark(img.pixel(p)), qPrintable(QStringLiteral("ring at %1,%2").arg(p.x()).arg(p.y())));
+    }
 }
 
 void TestDevicesArt::batteryPostsEndWhereWiresLeave_data()

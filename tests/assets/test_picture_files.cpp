@@ -18,42 +18,80 @@ private slots:
 
 void TestPictureFiles::codedAsListed_data()
 {
-    QTest::addColumn<int>("row");
-    for (int i = 0; i < int(bench::kPictureSet.size()); ++i)
-        QTest::newRow(bench::kPictureSet[i].control.data()) << i;
+    // Coding, size, palette size and whether the GIF names a transparent
+    // index, for every picture control, as the picture set lists them.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("gif");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<bool>("progressive");
+    const auto gif = [](const char *control, QSize size, int colours, bool keyed) {
+        QTest::newRow(control) << QString::fromLatin1(control) << true << size << colours << keyed << false;
+    };
+    const auto jpeg = [](const char *control, QSize size, bool progressive = false) {
+        QTest::newRow(control) << QString::fromLatin1(control) << false << size << 0 << false << progressive;
+    };
+    gif("Image1", {491, 125}, 32, true);
+    jpeg("Image2", {211, 212});
+    gif("Image3", {716, 478}, 8, true);
+    gif("Img_sh1", {293, 174}, 16, true);
+    gif("Img_akum", {166, 146}, 32, true);
+    jpeg("Img_reo", {142, 120});
+    gif("Img_kn", {16, 16}, 32, true);
+    gif("Img_c0", {19, 33}, 16, true);
+    gif("Img_c1", {19, 33}, 16, true);
+    for (const char *c : {"Img_c2", "Img_c3", "Img_c4", "Img_c8", "Img_c9"})
+        gif(c, {19, 33}, 16, false);
+    jpeg("Img_vk0", {103, 103});
+    jpeg("Img_vk1", {103, 103});
+    gif("Img_lamp", {123, 138}, 256, true);
+    jpeg("Img_l", {59, 71});
+    jpeg("Img_amp", {197, 159});
+    jpeg("Img_volt", {197, 159}, true);
+    gif("Img_str", {10, 42}, 64, true);
+    gif("Img_str1", {10, 42}, 64, true);
 }
 
 void TestPictureFiles::codedAsListed()
 {
-    QFETCH(int, row);
-    const bench::PictureInfo &info = bench::kPictureSet[row];
-    const QString resource = QString::fromLatin1(info.resource.data(), qsizetype(info.resource.size()));
-    const QByteArray bytes = probe::embeddedBytes(resource);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(resource + " is not embedded"));
+    QFETCH(QString, control);
+    QFETCH(bool, gif);
+    QFETCH(QSize, size);
+    QFETCH(int, colours);
+    QFETCH(bool, keyed);
+    QFETCH(bool, progressive);
+    const bench::PictureInfo *info = bench::findPicture(control.toStdString());
+    QVERIFY(info);
+    QCOMPARE(info->coding == bench::Coding::Gif, gif);
+    // The picture at its own size and at twice it, coded alike.
+    for (const int scale : {1, 2}) {
+        const QString resource = probe::resourceOf(control.toStdString(), scale);
+        const QByteArray bytes = probe::embeddedBytes(resource);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(resource + " is not embedded"));
+        const QSize expected = size * scale;
 
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(image.width(), info.width);
-    QCOMPARE(image.height(), info.height);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), expected);
 
-    if (info.coding == bench::Coding::Gif) {
-        QCOMPARE(bytes.left(6), QByteArray("GIF89a"));
-        const probe::GifHeader gif = probe::readGifHeader(bytes);
-        QVERIFY(gif.valid);
-        QCOMPARE(gif.width, info.width);
-        QCOMPARE(gif.height, info.height);
-        QCOMPARE(gif.images, 1);
-        QVERIFY(!gif.applicationBlock);
-        QCOMPARE(gif.palette.size(), info.colours);
-        QCOMPARE(gif.transparentIndex >= 0, info.keyed);
-    } else {
-        QCOMPARE(bytes.left(3), QByteArray("\xFF\xD8\xFF"));
-        const int expected = info.control == "Img_volt" ? 0xC2 : 0xC0;
-        QCOMPARE(probe::jpegFrameMarker(bytes), expected);
+        if (gif) {
+            QCOMPARE(bytes.left(6), QByteArray("GIF89a"));
+            const probe::GifHeader header = probe::readGifHeader(bytes);
+            QVERIFY(header.valid);
+            QCOMPARE(QSize(header.width, header.height), expected);
+            QCOMPARE(header.images, 1);
+            QVERIFY(!header.applicationBlock);
+            QCOMPARE(header.palette.size(), colours);
+            QCOMPARE(header.transparentIndex >= 0, keyed);
+        } else {
+            QCOMPARE(bytes.left(3), QByteArray("\xFF\xD8\xFF"));
+            QCOMPARE(probe::jpegFrameMarker(bytes), progressive ? 0xC2 : 0xC0);
+        }
     }
 }
 
@@ -62,29 +100,32 @@ void TestPictureFiles::keyColourLayout_data()
     // How many palette entries are pure black, and whether the marked
     // transparent index is left unused by every pixel.
     QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("scale");
     QTest::addColumn<QRgb>("keyColour");
     QTest::addColumn<int>("blackEntries");
     QTest::addColumn<bool>("keyUnused");
-    for (const auto &p : bench::kPictureSet) {
-        if (p.coding != bench::Coding::Gif || !p.keyed)
-            continue;
-        const QString name = QString::fromLatin1(p.control.data());
-        if (!p.transparent)
-            QTest::newRow(p.control.data()) << name << qRgb(0, 128, 255) << 0 << true;
-        else if (p.control == "Img_str" || p.control == "Img_str1" || p.control == "Img_lamp")
-            QTest::newRow(p.control.data()) << name << qRgb(0, 0, 0) << 2 << true;
-        else
-            QTest::newRow(p.control.data()) << name << qRgb(0, 0, 0) << 1 << false;
+    for (const int scale : {1, 2}) {
+        const auto row = [scale](const char *control, QRgb key, int black, bool unused) {
+            QTest::addRow("%s at %dx", control, scale) << QString::fromLatin1(control) << scale << key << black << unused;
+        };
+        for (const char *c : {"Image1", "Image3", "Img_sh1", "Img_akum", "Img_kn"})
+            row(c, qRgb(0, 0, 0), 1, false);
+        // The digits' controls are not transparent: their key is a colour no pixel has.
+        row("Img_c0", qRgb(0, 128, 255), 0, true);
+        row("Img_c1", qRgb(0, 128, 255), 0, true);
+        for (const char *c : {"Img_str", "Img_str1", "Img_lamp"})
+            row(c, qRgb(0, 0, 0), 2, true);
     }
 }
 
 void TestPictureFiles::keyColourLayout()
 {
     QFETCH(QString, control);
+    QFETCH(int, scale);
     QFETCH(QRgb, keyColour);
     QFETCH(int, blackEntries);
     QFETCH(bool, keyUnused);
-    const QByteArray bytes = probe::embeddedBytes(probe::resourceOf(control.toStdString()));
+    const QByteArray bytes = probe::embeddedBytes(probe::resourceOf(control.toStdString(), scale));
     const probe::GifHeader gif = probe::readGifHeader(bytes);
     QVERIFY(gif.transparentIndex >= 0 && gif.transparentIndex < gif.palette.size());
     QCOMPARE(gif.palette.at(gif.transparentIndex), keyColour);
@@ -96,7 +137,7 @@ void TestPictureFiles::keyColourLayout()
     }
     QCOMPARE(black, blackEntries);
 
-    const QImage image = probe::embeddedPicture(control.toStdString());
+    const QImage image = probe::embeddedPicture(control.toStdString(), scale);
     int keyed = 0, opaqueBlack = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

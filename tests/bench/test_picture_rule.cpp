@@ -147,13 +147,12 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("transparent");
-        for (const PictureInfo &info : kPictureSet) {
-            // Every JPEG covers its rectangle whatever its control's flag, and so
-            // does every picture of a control that is not transparent.
-            if (info.coding == Coding::Jpeg || !info.transparent)
-                QTest::newRow(info.control.data()) << QString::fromLatin1(info.control.data(), info.control.size())
-                                                   << info.transparent;
-        }
+        // Every JPEG covers its rectangle whatever its control's flag, and so
+        // does every picture of a control that is not transparent.
+        for (const char *jpeg : {"Image2", "Img_reo", "Img_vk0", "Img_vk1", "Img_l", "Img_amp", "Img_volt"})
+            QTest::newRow(jpeg) << QString::fromLatin1(jpeg) << (qstrcmp(jpeg, "Image2") != 0);
+        for (const char *digit : {"Img_c0", "Img_c1", "Img_c2", "Img_c3", "Img_c4", "Img_c8", "Img_c9"})
+            QTest::newRow(digit) << QString::fromLatin1(digit) << false;
     }
     void opaqueWhereTheRuleSaysSo()
     {
@@ -161,6 +160,8 @@ private slots:
         QFETCH(bool, transparent);
         const Picture p = load(control.toStdString());
         QVERIFY(allOpaque(p.bitmap(transparent)));
+        QVERIFY(p.hasDoubleSize());
+        QVERIFY(allOpaque(p.bitmap(transparent, 2.0)));
     }
 
     void pictureControlShowsWhatLiesBeneath()

@@ -1,6 +1,9 @@
 // The lab installs like a desktop program and its .deb carries that install.
 // The install goes to a scratch prefix and the package to a scratch folder,
 // so the build folder only gains cmake's install manifest.
+#include "app/calculator.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,11 +50,46 @@ Run run(const QString &program, const QStringList &args)
     return result;
 }
 
-// The four files of a desktop program, relative to the install prefix.
+// The package's version: the program's, and the Debian revision of a package
+// made outside Debian's archive.
+const QString debVersion = QStringLiteral(OHM_VERSION "-0ohmlab1");
+
+// The files of a desktop program, relative to the install prefix.
 QString executablePath() { return QStringLiteral("bin/ohmlab"); }
 QString desktopPath() { return QStringLiteral("share/applications/%1.desktop").arg(appId); }
-QString iconPath() { return QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(appId); }
+QString iconPath(int size = 48) { return QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId); }
+QString svgIconPath() { return QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(appId); }
 QString metainfoPath() { return QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId); }
+QString copyrightPath() { return QStringLiteral("share/doc/ohmlab/copyright"); }
+QString changelogPath() { return QStringLiteral("share/doc/ohmlab/changelog.Debian.gz"); }
+QString manPath() { return QStringLiteral("share/man/man1/ohmlab.1.gz"); }
+QString russianManPath() { return QStringLiteral("share/man/ru/man1/ohmlab.1.gz"); }
+QString lintianOverridesPath() { return QStringLiteral("share/lintian/overrides/ohmlab"); }
+const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+QStringList dataFiles()
+{
+    QStringList files{desktopPath(), svgIconPath(), metainfoPath(), copyrightPath(), changelogPath(),
+                      manPath(), russianManPath(), lintianOverridesPath()};
+    for (const int size : kIconSizes)
+        files << iconPath(size);
+    return files;
+}
+
+QByteArray gunzip(const QString &path)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    if (!gzip.waitForFinished(30000) || gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0)
+        return {};
+    return gzip.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Package names in a Depends line, alternatives included, without versions.
 QSet<QString> dependedPackages(const QString &depends)
@@ -91,6 +129,8 @@ QStringList missingTools()
         {"dpkg-shlibdeps", "dpkg-dev"},
         {"desktop-file-validate", "desktop-file-utils"},
         {"appstreamcli", "appstream"},
+        {"gzip", "gzip"},
+        {"readelf", "binutils"},
     };
     QStringList missing;
     for (const auto &[tool, package] : tools) {
@@ -115,11 +155,22 @@ private slots:
     void metainfoIsValid();
     void metainfoDescribesThisRelease();
     void iconIsTheWindowIcon();
+    void iconSizes_data();
+    void iconSizes();
+    void catalogueTakesTheComponentWithItsIcon();
+    void copyrightIsMachineReadable();
+    void changelogIsTheDebianOne();
+    void manualPages_data();
+    void manualPages();
+    void hardened();
+    void noFontInsideTheProgram();
+    void lintianFindsNothing();
 
     void packageHoldsExactlyTheInstall();
     void controlFields_data();
     void controlFields();
     void dependsOnQtWidgets();
+    void dependsOnTheFonts();
     void dependsOnWhatQtLoadsAsPlugins_data();
     void dependsOnWhatQtLoadsAsPlugins();
 
@@ -152,8 +203,8 @@ void TestPackaging::initTestCase()
     QCOMPARE(arch.exitCode, 0);
     m_arch = arch.output.trimmed();
 
-    // The name a teacher types: ohmlab_1.0.0_amd64.deb
-    const QString name = QStringLiteral("ohmlab_%1_%2.deb").arg(QStringLiteral(OHM_VERSION), m_arch);
+    // The name a teacher types: ohmlab_1.0.0-0ohmlab1_amd64.deb
+    const QString name = QStringLiteral("ohmlab_%1_%2.deb").arg(debVersion, m_arch);
     m_deb = QDir(m_packageDir.path()).filePath(name);
     QVERIFY2(QFile::exists(m_deb), qPrintable(name + QStringLiteral(" was not made:\n") + cpack.output));
 
@@ -167,8 +218,15 @@ void TestPackaging::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << executablePath() << true;
     QTest::newRow("desktop entry") << desktopPath() << false;
-    QTest::newRow("icon") << iconPath() << false;
+    for (const int size : kIconSizes)
+        QTest::addRow("icon %d px", size) << iconPath(size) << false;
+    QTest::newRow("icon SVG") << svgIconPath() << false;
     QTest::newRow("AppStream metadata") << metainfoPath() << false;
+    QTest::newRow("copyright") << copyrightPath() << false;
+    QTest::newRow("changelog") << changelogPath() << false;
+    QTest::newRow("manual page") << manPath() << false;
+    QTest::newRow("Russian manual page") << russianManPath() << false;
+    QTest::newRow("lintian overrides") << lintianOverridesPath() << false;
 }
 
 void TestPackaging::installedFiles()
@@ -186,9 +244,8 @@ void TestPackaging::desktopEntryIsValid()
     const Run check = run(QStringLiteral("desktop-file-validate"),
                           {QDir(m_prefix.path()).filePath(desktopPath())});
     QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-    // Hints are advice; errors and warnings are not allowed.
-    QVERIFY2(!check.output.contains(QLatin1String("error:")) && !check.output.contains(QLatin1String("warning:")),
-             qPrintable(check.output));
+    // Not even a hint (two main categories drew one).
+    QVERIFY2(check.output.trimmed().isEmpty(), qPrintable(check.output));
 }
 
 void TestPackaging::desktopEntryNamesTheInstalledFiles()
@@ -197,10 +254,13 @@ void TestPackaging::desktopEntryNamesTheInstalledFiles()
     QCOMPARE(entry.value(QStringLiteral("Exec")), QFileInfo(executablePath()).fileName());
     QCOMPARE(entry.value(QStringLiteral("Icon")), appId);
     QCOMPARE(entry.value(QStringLiteral("Terminal")), QStringLiteral("false"));
-    // The window's class is the executable's name; docks match the entry by it.
+    // Qt's X11 window class is the application name, "Ohmlab"; docks match
+    // the entry by it.
     QCOMPARE(entry.value(QStringLiteral("StartupWMClass")), QStringLiteral("Ohmlab"));
+    QCOMPARE(entry.value(QStringLiteral("StartupNotify")), QStringLiteral("true"));
     QCOMPARE(entry.value(QStringLiteral("Name[ru]")), QStringLiteral("Измерение сопротивления"));
-    QVERIFY(entry.value(QStringLiteral("Categories")).split(QLatin1Char(';')).contains(QStringLiteral("Education")));
+    // One main category, so that the lab shows once in a menu.
+    QCOMPARE(entry.value(QStringLiteral("Categories")), QStringLiteral("Education;Physics;"));
 }
 
 void TestPackaging::metainfoIsValid()
@@ -223,6 +283,11 @@ void TestPackaging::metainfoDescribesThisRelease()
     QString id;
     QString binary;
     QString newestRelease;
+    QString releaseDate;
+    QString developer;
+    QString projectLicence;
+    QString metadataLicence;
+    bool rated = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -230,13 +295,28 @@ void TestPackaging::metainfoDescribesThisRelease()
             id = xml.readElementText();
         else if (xml.name() == QLatin1String("binary"))
             binary = xml.readElementText();
-        else if (xml.name() == QLatin1String("release") && newestRelease.isEmpty())
+        else if (xml.name() == QLatin1String("release") && newestRelease.isEmpty()) {
             newestRelease = xml.attributes().value(QLatin1String("version")).toString();
+            releaseDate = xml.attributes().value(QLatin1String("date")).toString();
+        } else if (xml.name() == QLatin1String("developer_name"))
+            developer = xml.readElementText();
+        else if (xml.name() == QLatin1String("project_license"))
+            projectLicence = xml.readElementText();
+        else if (xml.name() == QLatin1String("metadata_license"))
+            metadataLicence = xml.readElementText();
+        else if (xml.name() == QLatin1String("content_rating"))
+            rated = xml.attributes().value(QLatin1String("type")) == QLatin1String("oars-1.1");
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, appId);
     QCOMPARE(binary, QFileInfo(executablePath()).fileName());
     QCOMPARE(newestRelease, QStringLiteral(OHM_VERSION));
+    // What a catalogue shows beside the name.
+    QVERIFY(QDate::fromString(releaseDate, Qt::ISODate).isValid());
+    QCOMPARE(developer, QStringLiteral("Ohmlab developers"));
+    QCOMPARE(projectLicence, QStringLiteral("GPL-3.0-or-later"));
+    QCOMPARE(metadataLicence, QStringLiteral("CC0-1.0"));
+    QVERIFY(rated);
 }
 
 void TestPackaging::iconIsTheWindowIcon()
@@ -247,6 +327,199 @@ void TestPackaging::iconIsTheWindowIcon()
     const QImage ico(QStringLiteral(OHM_WINDOW_ICON));
     QVERIFY(!ico.isNull());
     QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), ico.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestPackaging::iconSizes_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : kIconSizes)
+        QTest::addRow("%d px", size) << size;
+}
+
+void TestPackaging::iconSizes()
+{
+    QFETCH(int, size);
+    // Each PNG stands in the folder of its own size, as icon themes look it up.
+    const QImage png(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + iconPath(size)), "PNG");
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.size(), QSize(size, size));
+    QFile svg(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + svgIconPath()));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QLatin1String("svg"));
+}
+
+void TestPackaging::catalogueTakesTheComponentWithItsIcon()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty()
+        || !QFile::exists(QStringLiteral("/usr/libexec/appstreamcli-compose")))
+        QSKIP("appstreamcli compose needs the package appstream-compose");
+    QTemporaryDir result;
+    QVERIFY(result.isValid());
+    // What a distribution's catalogue builder does with the installed tree.
+    const Run compose = run(QStringLiteral("appstreamcli"),
+                            {QStringLiteral("compose"), QStringLiteral("--no-net"), QStringLiteral("--origin=ohmlab"),
+                             QStringLiteral("--result-root=") + result.path(), m_unpacked.path()});
+    QVERIFY2(compose.exitCode == 0, qPrintable(compose.output));
+    QVERIFY2(!compose.output.contains(QLatin1String("icon-not-found")), qPrintable(compose.output));
+
+    const QString catalogue = result.filePath(QStringLiteral("usr/share/swcatalog/xml/ohmlab.xml.gz"));
+    const QByteArray text = gunzip(catalogue);
+    QVERIFY2(!text.isEmpty(), qPrintable(catalogue + QStringLiteral(" is missing or empty:\n") + compose.output));
+    QXmlStreamReader xml(text);
+    QString id;
+    QList<int> cachedIcons;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("id"))
+            id = xml.readElementText();
+        else if (xml.name() == QLatin1String("icon") && xml.attributes().value(QLatin1String("type")) == QLatin1String("cached"))
+            cachedIcons << xml.attributes().value(QLatin1String("width")).toInt();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(id, appId);
+    // Software centres want 64 px and more; each size the catalogue names is there.
+    QVERIFY2(cachedIcons.contains(64) && cachedIcons.contains(128), qPrintable(QString::fromUtf8(text)));
+    for (const int size : std::as_const(cachedIcons)) {
+        const QString icon = result.filePath(
+            QStringLiteral("usr/share/swcatalog/icons/ohmlab/%1x%1/%2.png").arg(size).arg(appId));
+        QCOMPARE(QImage(icon, "PNG").size(), QSize(size, size));
+    }
+}
+
+void TestPackaging::copyrightIsMachineReadable()
+{
+    const QString text = QString::fromUtf8(readAll(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + copyrightPath())));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    QVERIFY(lines.contains(QStringLiteral("Upstream-Name: Ohmlab")));
+    QVERIFY(lines.contains(QStringLiteral("Files: *")));
+    // The pictures and icons, and the fonts their letters are drawn with.
+    QVERIFY(lines.contains(QStringLiteral("Files: assets/*")));
+    QVERIFY(text.contains(QLatin1String("Liberation")) && text.contains(QLatin1String("DejaVu")));
+    QVERIFY(text.contains(QLatin1String("fonts-liberation2")));
+    // Every licence named has its paragraph, which points to Debian's copy.
+    QCOMPARE(text.count(QStringLiteral("\nLicense: GPL-3+\n")), 3);
+    QVERIFY(text.contains(QLatin1String("/usr/share/common-licenses/GPL-3")));
+}
+
+void TestPackaging::changelogIsTheDebianOne()
+{
+    const QString path = QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + changelogPath());
+    const QByteArray gz = readAll(path);
+    // gzip -n: no name and no time stamp, so rebuilding gives the same bytes.
+    QVERIFY(gz.size() > 10);
+    QCOMPARE(gz.mid(4, 4), QByteArray(4, '\0'));
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("changelog")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write(gunzip(path));
+    plain.close();
+    const Run version = run(QStringLiteral("dpkg-parsechangelog"),
+                            {QStringLiteral("-l"), plain.fileName(), QStringLiteral("-S"), QStringLiteral("Version")});
+    QVERIFY2(version.exitCode == 0, qPrintable(version.output));
+    QCOMPARE(version.output.trimmed(), control(QStringLiteral("Version")));
+    const Run source = run(QStringLiteral("dpkg-parsechangelog"),
+                           {QStringLiteral("-l"), plain.fileName(), QStringLiteral("-S"), QStringLiteral("Source")});
+    QCOMPARE(source.output.trimmed(), QStringLiteral("ohmlab"));
+}
+
+void TestPackaging::manualPages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("nameSection");
+    QTest::newRow("English") << manPath() << QStringLiteral(".SH NAME");
+    QTest::newRow("Russian") << russianManPath() << QStringLiteral(".SH ИМЯ");
+}
+
+void TestPackaging::manualPages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, nameSection);
+    const QString page = QString::fromUtf8(gunzip(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + path)));
+    QVERIFY(page.startsWith(QLatin1String(".TH OHMLAB 1 ")));
+    QVERIFY(page.contains(QLatin1String("\nohmlab \\- ")));
+    QVERIFY(page.contains(nameSection));
+    // The display mode it sets while running, and every calculator it looks for.
+    QVERIFY(page.contains(QLatin1String("1024\\~x\\~768")));
+    for (const QString &calculator : app::calculatorCandidates()) {
+        QString escaped = calculator;
+        escaped.replace(QLatin1Char('-'), QLatin1String("\\-"));
+        QVERIFY2(page.contains(QStringLiteral(".BR %1").arg(escaped)), qPrintable(calculator));
+    }
+    // It formats without a warning, as man shows it.
+    if (!QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty()) {
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("ohmlab.1")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write(page.toUtf8());
+        plain.close();
+        QProcess man;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        man.setProcessEnvironment(env);
+        man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                                          QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"),
+                                          plain.fileName()});
+        QVERIFY(man.waitForFinished(30000));
+        QCOMPARE(man.exitCode(), 0);
+        const QByteArray warnings = man.readAllStandardError();
+        QVERIFY2(warnings.isEmpty(), warnings.constData());
+    }
+}
+
+void TestPackaging::hardened()
+{
+    const QString program = QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + executablePath());
+    // Relocations read-only and bound at start (-z relro -z now), position independent.
+    const Run dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-dW"), program});
+    QVERIFY2(dynamic.output.contains(QRegularExpression(QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW"))), qPrintable(dynamic.output));
+    QVERIFY2(dynamic.output.contains(QRegularExpression(QStringLiteral("\\(FLAGS_1\\)\\s+Flags: NOW PIE"))), qPrintable(dynamic.output));
+    const Run segments = run(QStringLiteral("readelf"), {QStringLiteral("-lW"), program});
+    QVERIFY2(segments.output.contains(QLatin1String("GNU_RELRO")), qPrintable(segments.output));
+    // The stack protector's failure call is linked.
+    const Run symbols = run(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), program});
+    QVERIFY2(symbols.output.contains(QLatin1String("__stack_chk_fail")), "no stack protector");
+    // Stripped as dh_strip does: no compiler version strings.
+    const Run sections = run(QStringLiteral("readelf"), {QStringLiteral("-SW"), program});
+    QVERIFY2(!sections.output.contains(QLatin1String(" .comment ")), qPrintable(sections.output));
+}
+
+void TestPackaging::noFontInsideTheProgram()
+{
+    const QByteArray program = readAll(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + executablePath()));
+    QVERIFY(!program.isEmpty());
+    for (const char *face : {"LiberationSans-Regular.ttf", "LiberationSans-BoldItalic.ttf"}) {
+        const QByteArray font = readAll(QStringLiteral("/usr/share/fonts/truetype/liberation2/") + QLatin1String(face));
+        QVERIFY2(font.size() > 4096, face);
+        // Three stretches from the glyph data, anywhere in the program, would be a copy.
+        for (const qsizetype at : {font.size() / 4, font.size() / 2, 3 * font.size() / 4})
+            QVERIFY2(!program.contains(font.mid(at, 64)), face);
+    }
+}
+
+void TestPackaging::lintianFindsNothing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        QSKIP("lintian is not installed");
+    // Info tags too: the one the package overrides is explained in its overrides file.
+    const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--info"), QStringLiteral("-I"), m_deb});
+    QStringList tags;
+    for (const QString &line : lintian.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.contains(QRegularExpression(QStringLiteral("^[EWIX]: "))))
+            tags << line;
+    }
+    qInfo("lintian: %s", qPrintable(lintian.output.trimmed()));
+    QVERIFY2(tags.isEmpty(), qPrintable(tags.join(QLatin1Char('\n'))));
+    QCOMPARE(lintian.exitCode, 0);
+}
+
+void TestPackaging::dependsOnTheFonts()
+{
+    QVERIFY(dependedPackages(control(QStringLiteral("Depends"))).contains(QStringLiteral("fonts-liberation2")));
 }
 
 void TestPackaging::packageHoldsExactlyTheInstall()
@@ -263,15 +536,16 @@ void TestPackaging::packageHoldsExactlyTheInstall()
         if (m.captured(1).startsWith(QLatin1Char('-')))
             modes.insert(m.captured(3), m.captured(1));
     }
-    QStringList expected{QStringLiteral("usr/") + executablePath(), QStringLiteral("usr/") + desktopPath(),
-                         QStringLiteral("usr/") + iconPath(), QStringLiteral("usr/") + metainfoPath()};
+    QStringList expected{QStringLiteral("usr/") + executablePath()};
+    for (const QString &path : dataFiles())
+        expected << QStringLiteral("usr/") + path;
     expected.sort();
     QCOMPARE(QStringList(modes.keys()), expected);
     QCOMPARE(modes.value(QStringLiteral("usr/") + executablePath()), QStringLiteral("-rwxr-xr-x"));
     QCOMPARE(modes.value(QStringLiteral("usr/") + desktopPath()), QStringLiteral("-rw-r--r--"));
 
     // The data files are the installed ones, byte for byte (the program is stripped).
-    for (const QString &path : {desktopPath(), iconPath(), metainfoPath()}) {
+    for (const QString &path : dataFiles()) {
         QFile packed(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + path));
         QFile installed(QDir(m_prefix.path()).filePath(path));
         QVERIFY(packed.open(QIODevice::ReadOnly) && installed.open(QIODevice::ReadOnly));
@@ -290,7 +564,7 @@ void TestPackaging::controlFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::newRow("Package") << QStringLiteral("Package") << QStringLiteral("ohmlab");
-    QTest::newRow("Version") << QStringLiteral("Version") << QStringLiteral(OHM_VERSION);
+    QTest::newRow("Version") << QStringLiteral("Version") << debVersion;
     QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("education");
     QTest::newRow("Priority") << QStringLiteral("Priority") << QStringLiteral("optional");
     QTest::newRow("Maintainer") << QStringLiteral("Maintainer") << QStringLiteral("Ohmlab <ohmlab@example.org>");

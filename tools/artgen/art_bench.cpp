@@ -72,9 +72,9 @@ void screw(QPainter &p, QPointF c, qreal r)
 }
 
 // The body both instruments share: housing, face, terminal band.
-QImage meterBody()
+QImage meterBody(int scale)
 {
-    QImage image = solidImage(197, 159, Qt::white);
+    QImage image = solidImage(197, 159, Qt::white, scale);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -131,37 +131,57 @@ void drawScale(QImage &image)
     }
 }
 
-// The numbers over the long ticks: digits stand on row 40 and reach up to
-// row 32; a comma may hang into row 41.
+// The numbers over the long ticks, bold: the figures stand on row 40 and
+// reach up to row 32. The comma is a mark of its own, not the font's: a
+// 2 x 2 square on rows 39..40 with its tail in row 41 and a clear column on
+// either side, so that "0,1" reads as a decimal at one pixel per pixel.
 void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
 {
-    const QFont f = makeFont("DejaVuSans.ttf", 40);
+    const QFont f = makeFont("DejaVuSans-Bold.ttf", 40, true);
     const QRectF digitBox = outlineText(f, QStringLiteral("0")).boundingRect();
-    const qreal scale = (kLabelBottom - kLabelTop) / digitBox.height(); // 9 px digits
+    const qreal scale = (kLabelBottom - kLabelTop) / digitBox.height(); // 9 px figures
+    constexpr qreal kFigureGap = 1.0;   // between two figures
+    constexpr qreal kCommaSide = 1.0;   // clear column each side of the comma
+    constexpr qreal kCommaWidth = 2.0;
+
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // A hair of outline gives the small figures the weight of printed ones.
-    p.setPen(QPen(kInk, 0.3));
+    p.setPen(Qt::NoPen);
     p.setBrush(kInk);
-    const QFontMetricsF metrics(f);
     for (int i = 0; i < 6; ++i) {
-        // Set glyph by glyph so that the comma can be lifted by a pixel and
-        // stay clear of the scale line.
         const QString label = QString::fromLatin1(labels[i]);
-        QPainterPath text;
+        // Lay the label out from x = 0: figure outlines scaled to 9 rows, each
+        // starting on a whole column, and the places of its commas.
+        QPainterPath figures;
+        QList<qreal> commas;
+        qreal x = 0;
         for (int c = 0; c < label.size(); ++c) {
-            QPainterPath glyph = outlineText(f, label.mid(c, 1));
-            const qreal lift = label.at(c) == u',' ? 1.0 / scale : 0.0;
-            glyph.translate(metrics.horizontalAdvance(label.left(c)), -lift);
-            text.addPath(glyph);
+            if (label.at(c) == u',') {
+                commas << std::ceil(x) + kCommaSide;
+                x = std::ceil(x) + kCommaSide + kCommaWidth + kCommaSide;
+                continue;
+            }
+            if (c > 0 && label.at(c - 1) != u',')
+                x = std::ceil(x + kFigureGap);
+            const QPainterPath glyph = outlineText(f, label.mid(c, 1));
+            const QRectF ink = glyph.boundingRect();
+            QTransform t;
+            t.translate(x, kLabelBottom); // baseline on the bottom edge of row 40
+            t.scale(scale, scale);
+            t.translate(-ink.left(), -digitBox.bottom());
+            figures.addPath(t.map(glyph));
+            x += ink.width() * scale;
         }
-        const QRectF box = text.boundingRect();
-        const qreal centre = kScaleLeft + kTickStep * 5 * i + 0.5;
-        QTransform t;
-        t.translate(centre, kLabelBottom); // baseline on the bottom edge of row 40
-        t.scale(scale, scale);
-        t.translate(-box.center().x(), -digitBox.bottom());
-        p.drawPath(t.map(text));
+        // Centred on the tick, starting on a whole column.
+        const qreal left = std::round(kScaleLeft + kTickStep * 5 * i + 0.5 - x / 2);
+        p.drawPath(figures.translated(left, 0));
+        for (const qreal c : commas) {
+            const qreal cx = left + c;
+            const QPolygonF comma({QPointF(cx, kLabelBottom - 2), QPointF(cx + 2, kLabelBottom - 2),
+                                   QPointF(cx + 2, kLabelBottom - 0.2), QPointF(cx + 1, kLabelBottom + 1),
+                                   QPointF(cx, kLabelBottom + 1)});
+            p.drawPolygon(comma);
+        }
     }
 }
 
@@ -175,9 +195,9 @@ void drawUnit(QImage &image, const char *fontFile, const QString &letter)
     p.drawPath(path);
 }
 
-QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, const QString &unit)
+QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, const QString &unit, int scale)
 {
-    QImage image = meterBody();
+    QImage image = meterBody(scale);
     drawScale(image);
     drawLabels(image, labels);
     drawUnit(image, unitFont, unit);
@@ -186,17 +206,17 @@ QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, co
 
 } // namespace
 
-QImage ammeter()
+QImage ammeter(int scale)
 {
-    return meter({"0", "0,1", "0,2", "0,3", "0,4", "0,5"}, "DejaVuSerif.ttf", QStringLiteral("A"));
+    return meter({"0", "0,1", "0,2", "0,3", "0,4", "0,5"}, "DejaVuSerif.ttf", QStringLiteral("A"), scale);
 }
 
-QImage voltmeter()
+QImage voltmeter(int scale)
 {
-    return meter({"0", "2", "4", "6", "8", "10"}, "DejaVuSans.ttf", QStringLiteral("V"));
+    return meter({"0", "2", "4", "6", "8", "10"}, "DejaVuSans.ttf", QStringLiteral("V"), scale);
 }
 
-QImage needle()
+QImage needle(int scale)
 {
     // Left and right columns of the wedge, row by row: the right side widens
     // one row before the left.
@@ -223,7 +243,7 @@ QImage needle()
     // flanks, as a pressed steel pointer looks.
     const QColor shade[] = {QColor(3, 3, 3), QColor(58, 58, 62), QColor(104, 104, 110),
                             QColor(150, 150, 156), QColor(196, 196, 202)};
-    QImage image = solidImage(10, 42, Qt::black);
+    QImage image = solidImage(10, 42, Qt::black, scale);
     for (int y = 0; y < 41; ++y) {
         const auto [left, right] = span(y);
         for (int x = left; x <= right; ++x)
@@ -235,9 +255,9 @@ QImage needle()
     return image;
 }
 
-QImage rheostatBox()
+QImage rheostatBox(int scale)
 {
-    QImage image = solidImage(142, 120, Qt::white);
+    QImage image = solidImage(142, 120, Qt::white, scale);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -299,9 +319,9 @@ QImage rheostatBox()
     return image;
 }
 
-QImage litButton()
+QImage litButton(int scale)
 {
-    QImage image = solidImage(16, 16, Qt::black);
+    QImage image = solidImage(16, 16, Qt::black, scale);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const bool edgeX = x == 0 || x == 15, edgeY = y == 0 || y == 15;
@@ -326,7 +346,7 @@ QImage litButton()
     return image;
 }
 
-QImage digit(int value)
+QImage digit(int value, int scale)
 {
     // Segments a..g, set for each digit the display can show.
     static const std::array<unsigned, 10> kSegments = {
@@ -341,7 +361,7 @@ QImage digit(int value)
         0b1111111, // 8
         0b1101111, // 9: a b c d f g
     };
-    QImage image = solidImage(19, 33, Qt::white);
+    QImage image = solidImage(19, 33, Qt::white, scale);
     if (value < 0 || value > 9)
         return image;
 

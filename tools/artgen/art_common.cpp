@@ -81,16 +81,31 @@ QPainterPath fitOutline(const QPainterPath &path, qreal centreX, int top, int bo
     return t.map(path);
 }
 
-void setOpaquePixel(QImage &image, int x, int y, QColor colour)
+void setScaledPixel(QImage &image, int x, int y, QRgb value)
 {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+    const int s = qRound(image.devicePixelRatio());
+    if (x < 0 || y < 0 || (x + 1) * s > image.width() || (y + 1) * s > image.height())
         return;
-    image.setPixel(x, y, colour.rgb() | 0xff000000u);
+    for (int dy = 0; dy < s; ++dy)
+        for (int dx = 0; dx < s; ++dx)
+            image.setPixel(x * s + dx, y * s + dy, value);
 }
 
-QImage solidImage(int width, int height, QColor colour)
+void setOpaquePixel(QImage &image, int x, int y, QColor colour)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    setScaledPixel(image, x, y, colour.rgb() | 0xff000000u);
+}
+
+QImage scaledImage(int width, int height, QImage::Format format, int scale)
+{
+    QImage image(width * scale, height * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage solidImage(int width, int height, QColor colour, int scale)
+{
+    QImage image = scaledImage(width, height, QImage::Format_RGB32, scale);
     image.fill(colour.rgb());
     return image;
 }

@@ -34,9 +34,9 @@ private:
     std::uint32_t state_;
 };
 
-QImage transparentLayer(int w, int h)
+QImage transparentLayer(int w, int h, int scale)
 {
-    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage layer = scaledImage(w, h, QImage::Format_ARGB32_Premultiplied, scale);
     layer.fill(Qt::transparent);
     return layer;
 }
@@ -47,6 +47,7 @@ QImage transparentLayer(int w, int h)
 QImage keyedOver(const QImage &layer, QColor background)
 {
     QImage out(layer.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(layer.devicePixelRatio());
     const int br = background.red(), bg = background.green(), bb = background.blue();
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb *src = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
@@ -117,9 +118,11 @@ QPainterPath textInBox(const QString &text, const QRectF &box)
 
 // ---------------------------------------------------------------- switch
 
-QImage steelGrain(int w, int h)
+QImage steelGrain(int w, int h, int scale)
 {
-    QImage steel(w, h, QImage::Format_RGB32);
+    QImage steel = scaledImage(w, h, QImage::Format_RGB32, scale);
+    w *= scale;
+    h *= scale;
     Grain grain(0x5eed1u);
     std::vector<double> rowShade(h);
     for (double &s : rowShade)
@@ -141,10 +144,9 @@ QImage steelGrain(int w, int h)
 
 } // namespace
 
-QImage switchPlate(bool on)
+QImage switchPlate(bool on, int scale)
 {
-    QImage img(103, 103, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    QImage img = solidImage(103, 103, Qt::white, scale);
 
     // The wires end just outside the middles of the top and bottom edges, at
     // rows 4 and 97, so the plate takes rows 6..96 and nothing else above or
@@ -155,17 +157,19 @@ QImage switchPlate(bool on)
 
     // Shadow to the lower right, fading out towards the plate's middles so the
     // margin under the bottom edge stays white where the wire arrives.
-    QImage shadow = transparentLayer(103, 103);
+    QImage shadow = transparentLayer(103, 103, scale);
     {
         QPainter sp(&shadow);
         sp.setRenderHint(QPainter::Antialiasing);
         sp.fillPath(platePath.translated(2.5, 2.5), QColor(0, 0, 0, 255));
     }
-    blurAlpha(shadow, 1);
-    for (int y = 0; y < 103; ++y)
-        for (int x = 0; x < 103; ++x) {
-            const double fx = std::clamp((x - 50) / 40.0, 0.0, 1.0);
-            const double fy = std::clamp((y - 40) / 50.0, 0.0, 1.0);
+    blurAlpha(shadow, scale);
+    for (int y = 0; y < shadow.height(); ++y)
+        for (int x = 0; x < shadow.width(); ++x) {
+            // Reckoned at the middle of the device pixel, in picture pixels.
+            const double px = (x + 0.5) / scale - 0.5, py = (y + 0.5) / scale - 0.5;
+            const double fx = std::clamp((px - 50) / 40.0, 0.0, 1.0);
+            const double fy = std::clamp((py - 40) / 50.0, 0.0, 1.0);
             const double k = 0.55 * std::sqrt(fx * fy);
             shadow.setPixel(x, y, qPremultiply(qRgba(0, 0, 0, int(qAlpha(shadow.pixel(x, y)) * k))));
         }
@@ -175,7 +179,8 @@ QImage switchPlate(bool on)
     p.drawImage(0, 0, shadow);
 
     // Brushed steel with a bevelled edge.
-    p.fillPath(platePath, QBrush(steelGrain(103, 103)));
+    // The grain has the picture's device pixels (the brush honours its ratio).
+    p.fillPath(platePath, QBrush(steelGrain(103, 103, scale)));
     p.setBrush(Qt::NoBrush);
     QLinearGradient bevel(plate.topLeft(), plate.bottomRight());
     bevel.setColorAt(0.0, QColor(255, 255, 255, 230));
@@ -230,8 +235,10 @@ QImage switchPlate(bool on)
     p.setBrush(gloss);
     p.drawEllipse(c + QPointF(-8, -11), 13, 9);
 
-    // Label in the top-left corner of the plate; its ink fills the box exactly.
-    const QRectF labelBox = on ? QRectF(8, 13, 29, 17) : QRectF(8, 13, 42, 17);
+    // Label in the top-left corner of the plate; its ink fills the box
+    // exactly, and the box's lower right corner stays 1.5 px clear of the
+    // button's collar (radius 29 round (51, 51)).
+    const QRectF labelBox = on ? QRectF(8, 13, 21, 12) : QRectF(8, 13, 27, 12);
     p.fillPath(textInBox(on ? QStringLiteral("ВКЛ") : QStringLiteral("ВЫКЛ"), labelBox), QColor(14, 14, 16));
     p.end();
     return img;
@@ -252,8 +259,8 @@ void drawLegs(QImage &img, int dx, int dy, int fromRow, int toRow)
     const QRgb shades[3] = {qRgb(168, 170, 176), qRgb(226, 228, 232), qRgb(132, 134, 140)};
     for (int y = fromRow; y <= toRow; ++y)
         for (int i = 0; i < 3; ++i) {
-            img.setPixel(kLeftLeg + i - dx, y - dy, qPremultiply(shades[i]));
-            img.setPixel(kRightLeg + i - dx, y - dy, qPremultiply(shades[i]));
+            setScaledPixel(img, kLeftLeg + i - dx, y - dy, qPremultiply(shades[i]));
+            setScaledPixel(img, kRightLeg + i - dx, y - dy, qPremultiply(shades[i]));
         }
 }
 
@@ -368,9 +375,9 @@ void drawDiode(QPainter &p, bool lit)
 
 } // namespace
 
-QImage lamp()
+QImage lamp(int scale)
 {
-    QImage layer = transparentLayer(123, 138);
+    QImage layer = transparentLayer(123, 138, scale);
     // Legs first, pixel by pixel, so their sides stay exactly on the key colour.
     drawLegs(layer, 0, 0, 123, 137);
     {
@@ -398,11 +405,11 @@ QImage lamp()
     return keyedOver(layer, Qt::black);
 }
 
-QImage unlitLamp()
+QImage unlitLamp(int scale)
 {
     // Drawn over the lamp picture at (32, 20); a shade darker than the disc.
     constexpr int ox = 32, oy = 20;
-    QImage layer(59, 71, QImage::Format_ARGB32_Premultiplied);
+    QImage layer = scaledImage(59, 71, QImage::Format_ARGB32_Premultiplied, scale);
     layer.fill(QColor(12, 12, 12));
     drawLegs(layer, ox, oy, kLegTop, oy + 70);
     {
@@ -416,9 +423,9 @@ QImage unlitLamp()
 
 // --------------------------------------------------------------- battery
 
-QImage battery()
+QImage battery(int scale)
 {
-    QImage layer = transparentLayer(166, 146);
+    QImage layer = transparentLayer(166, 146, scale);
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -454,7 +461,8 @@ QImage battery()
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(front.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
 
-    // Maker's label: a blue panel with the voltage.
+    // Maker's label: a blue panel with the kind of battery, no voltage (the
+    // bench's readings are not those of a car battery's).
     const QRectF label(38, 72, 90, 44);
     QLinearGradient labelShade(0, label.top(), 0, label.bottom());
     labelShade.setColorAt(0.0, QColor(40, 96, 180));
@@ -465,7 +473,7 @@ QImage battery()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(245, 196, 40));
     p.drawRect(QRectF(label.left() + 1, 104, label.width() - 2, 4));
-    p.fillPath(textInBox(QStringLiteral("12 V"), QRectF(52, 79, 62, 19)), QColor(250, 250, 252));
+    p.fillPath(textInBox(QStringLiteral("АКБ"), QRectF(58, 80, 50, 18)), QColor(250, 250, 252));
 
     // Polarity marks moulded into the case under the posts.
     p.setPen(QPen(QColor(60, 62, 68), 2.0, Qt::SolidLine, Qt::FlatCap));

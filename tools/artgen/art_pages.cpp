@@ -1,5 +1,4 @@
 // The pages: title lettering, photograph, procedure sheet, circuit diagram
-// and the window icon.
 //
 // The see-through pictures are drawn antialiased on white paper and the paper
 // is keyed out afterwards, so their soft edges are made for the light panels
@@ -29,11 +28,9 @@ namespace {
 
 const QColor kInk(2, 2, 2);
 
-QImage paper(int width, int height)
+QImage paper(int width, int height, int scale)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return solidImage(width, height, Qt::white, scale);
 }
 
 // Untouched paper becomes the key colour; everything else is lifted to at
@@ -68,7 +65,9 @@ void registerFaces()
     (void)done;
 }
 
-QFont pixelFont(const char *fileName, int pixelSize, bool italic = false, bool bold = false)
+} // namespace
+
+QFont pixelFont(const char *fileName, int pixelSize, bool italic, bool bold)
 {
     registerFaces();
     QFont font(fontFamily(fileName));
@@ -80,7 +79,6 @@ QFont pixelFont(const char *fileName, int pixelSize, bool italic = false, bool b
     return font;
 }
 
-// A glyph outline moved so that its ink box is centred on the point.
 QPainterPath centredText(const QFont &font, const QString &text, QPointF centre)
 {
     QPainterPath path;
@@ -88,6 +86,8 @@ QPainterPath centredText(const QFont &font, const QString &text, QPointF centre)
     const QRectF box = path.boundingRect();
     return QTransform::fromTranslate(centre.x() - box.center().x(), centre.y() - box.center().y()).map(path);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Circuit diagram
@@ -510,10 +510,10 @@ const TitleLine kTitleLines[] = {
 
 } // namespace
 
-QImage titleLettering()
+QImage titleLettering(int scale)
 {
     constexpr int width = 491, height = 125;
-    QImage image = paper(width, height);
+    QImage image = paper(width, height, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
 
@@ -526,8 +526,8 @@ QImage titleLettering()
     for (int i = 0; i < 3; ++i)
         paths[i].addText(QPointF(0, 0), font, QString::fromUtf8(kTitleLines[i].text));
     const QRectF first = paths[0].boundingRect();
-    const double scale = (kTitleLines[0].bottom + 1 - kTitleLines[0].top) / first.height();
-    const double widthScale = std::min(scale, (width - 4) / first.width());
+    const double fit = (kTitleLines[0].bottom + 1 - kTitleLines[0].top) / first.height();
+    const double widthScale = std::min(fit, (width - 4) / first.width());
 
     for (int i = 0; i < 3; ++i) {
         const QRectF box = paths[i].boundingRect();
@@ -559,10 +559,10 @@ QImage titleLettering()
     return image;
 }
 
-QImage photograph()
+QImage photograph(int scale)
 {
     constexpr int width = 211, height = 212;
-    QImage image = paper(width, height);
+    QImage image = paper(width, height, scale);
     const QPointF centre(105.5, 106);
     constexpr double radius = 103.5;
 
@@ -590,10 +590,10 @@ QImage photograph()
 
     // Grain inside the disc only; the paper round it stays white.
     Grain grain;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const double dx = x + 0.5 - centre.x(), dy = y + 0.5 - centre.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = (x + 0.5) / scale - centre.x(), dy = (y + 0.5) / scale - centre.y();
             if (dx * dx + dy * dy > (radius - 2.5) * (radius - 2.5))
                 continue;
             const int n = grain.next(3);
@@ -605,9 +605,9 @@ QImage photograph()
     return image;
 }
 
-QImage procedureSheet()
+QImage procedureSheet(int scale)
 {
-    QImage image = paper(716, 478);
+    QImage image = paper(716, 478, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -627,74 +627,13 @@ QImage procedureSheet()
     return image;
 }
 
-QImage circuitDiagram()
+QImage circuitDiagram(int scale)
 {
-    QImage image = paper(293, 174);
+    QImage image = paper(293, 174, scale);
     QPainter p(&image);
     drawCircuit(p, QRect(QPoint(8, 6), QPoint(284, 167)), {kInk, QColor(128, 0, 160), false});
     p.end();
     keyOutPaper(image);
-    return image;
-}
-
-QImage icon()
-{
-    constexpr int size = 48;
-    QImage image(size, size, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-
-    QLinearGradient sky(0, 0, 0, size);
-    sky.setColorAt(0, QColor(70, 130, 210));
-    sky.setColorAt(1, QColor(20, 55, 130));
-    p.fillRect(0, 0, size, size, sky);
-
-    // A lit bulb behind the meter, upper right.
-    const QPointF bulb(36, 11);
-    QRadialGradient glow(bulb, 15);
-    glow.setColorAt(0.0, QColor(255, 250, 200, 255));
-    glow.setColorAt(0.45, QColor(255, 215, 80, 160));
-    glow.setColorAt(1.0, QColor(255, 200, 60, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(bulb, 15, 15);
-    QLinearGradient metal(32, 0, 40, 0);
-    metal.setColorAt(0, QColor(110, 110, 115));
-    metal.setColorAt(0.5, QColor(215, 215, 220));
-    metal.setColorAt(1, QColor(100, 100, 105));
-    p.setBrush(metal);
-    p.drawRect(QRectF(32.5, 17, 7, 7));
-    p.setPen(QPen(QColor(80, 80, 85), 0.8));
-    p.drawLine(QPointF(32.5, 19.5), QPointF(39.5, 19.5));
-    p.drawLine(QPointF(32.5, 22), QPointF(39.5, 22));
-    p.setPen(QPen(QColor(190, 140, 30), 0.9));
-    p.setBrush(QColor(255, 240, 160));
-    p.drawEllipse(bulb, 7, 7);
-    p.setPen(QPen(QColor(230, 110, 20), 1.1));
-    p.setBrush(Qt::NoBrush);
-    const QPointF filament[] = {{33, 14}, {34.5, 9.5}, {36, 13}, {37.5, 9.5}, {39, 14}};
-    p.drawPolyline(filament, 5);
-
-    // Ammeter dial.
-    const QPointF pivot(19, 31);
-    p.setPen(QPen(QColor(30, 30, 35), 2));
-    p.setBrush(QColor(248, 248, 244));
-    p.drawEllipse(QPointF(19, 29), 16, 16);
-    p.setPen(QPen(QColor(40, 40, 40), 1.2, Qt::SolidLine, Qt::FlatCap));
-    for (int k = 0; k <= 6; ++k) {
-        const double a = (150 - k * 20) * M_PI / 180;
-        const double inner = (k % 3 == 0) ? 9.5 : 11.2;
-        p.drawLine(pivot + QPointF(inner * std::cos(a), -inner * std::sin(a)),
-                   pivot + QPointF(13 * std::cos(a), -13 * std::sin(a)));
-    }
-    const double needle = 65 * M_PI / 180;
-    p.setPen(QPen(QColor(205, 25, 25), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pivot, pivot + QPointF(12.5 * std::cos(needle), -12.5 * std::sin(needle)));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 30, 35));
-    p.drawEllipse(pivot, 2, 2);
-    p.drawPath(centredText(pixelFont("LiberationSans-Bold.ttf", 10, false, true), QStringLiteral("A"), {19, 39.5}));
-    p.end();
     return image;
 }
 

@@ -1,5 +1,6 @@
 // artgen: draws the pictures of the bench and writes them, coded, into the
-// folder named on the command line (the project keeps them in assets/).
+// folder named on the command line (the project keeps them in assets/), and
+// the same drawings at twice the size into its 2x folder.
 //
 //   artgen <output-folder>
 
@@ -17,7 +18,7 @@ namespace {
 
 struct Drawing {
     const char *control;
-    QImage (*draw)();
+    QImage (*draw)(int scale);
     bool dither; // error diffusion for photographs and soft gradients
 };
 
@@ -29,15 +30,15 @@ const Drawing kDrawings[] = {
     {"Img_akum", art::battery, false},
     {"Img_reo", art::rheostatBox, false},
     {"Img_kn", art::litButton, false},
-    {"Img_c0", [] { return art::digit(0); }, false},
-    {"Img_c1", [] { return art::digit(1); }, false},
-    {"Img_c2", [] { return art::digit(2); }, false},
-    {"Img_c3", [] { return art::digit(3); }, false},
-    {"Img_c4", [] { return art::digit(4); }, false},
-    {"Img_c8", [] { return art::digit(8); }, false},
-    {"Img_c9", [] { return art::digit(9); }, false},
-    {"Img_vk0", [] { return art::switchPlate(false); }, false},
-    {"Img_vk1", [] { return art::switchPlate(true); }, false},
+    {"Img_c0", [](int scale) { return art::digit(0, scale); }, false},
+    {"Img_c1", [](int scale) { return art::digit(1, scale); }, false},
+    {"Img_c2", [](int scale) { return art::digit(2, scale); }, false},
+    {"Img_c3", [](int scale) { return art::digit(3, scale); }, false},
+    {"Img_c4", [](int scale) { return art::digit(4, scale); }, false},
+    {"Img_c8", [](int scale) { return art::digit(8, scale); }, false},
+    {"Img_c9", [](int scale) { return art::digit(9, scale); }, false},
+    {"Img_vk0", [](int scale) { return art::switchPlate(false, scale); }, false},
+    {"Img_vk1", [](int scale) { return art::switchPlate(true, scale); }, false},
     {"Img_lamp", art::lamp, false},
     {"Img_l", art::unlitLamp, false},
     {"Img_amp", art::ammeter, false},
@@ -72,13 +73,16 @@ int main(int argc, char **argv)
     QSet<QString> written;
     QString error;
     for (const Drawing &d : kDrawings) {
-        const QString file = art::writePicture(dir, d.control, d.draw(), d.dither, &error);
+        const QString file = art::writePicture(dir, d.control, d.draw(1), d.draw(2), d.dither, &error);
         if (file.isEmpty())
             return fail(error);
         written.insert(file);
     }
     const QString icon = art::writeIcon(dir, art::icon(), &error);
     if (icon.isEmpty())
+        return fail(error);
+    // The desktop's icons, the same drawing at the sizes an icon theme takes.
+    if (art::writeDesktopIcons(QDir(dir.filePath(QStringLiteral("icons"))), &error).isEmpty())
         return fail(error);
 
     // Every control of the set must have found its file.

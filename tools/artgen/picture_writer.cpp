@@ -32,22 +32,30 @@ bool opaque(const QImage &image)
 
 KeyLayout keyLayoutOf(const bench::PictureInfo &info)
 {
-    if (!info.keyed)
-        return KeyLayout::None;
-    if (!info.transparent)
-        return KeyLayout::UnusedBlue; // the digits: a key colour that never shows
-    // The needle and the lamp mark a black entry no pixel uses and draw their
-    // surroundings with a second black entry, so that only keying by colour
-    // leaves them out.
-    if (info.resource == ":/pictures/Img_str.gif" || info.resource == ":/pictures/Img_lamp.gif")
-        return KeyLayout::BlackUnused;
-    return KeyLayout::Black;
+    switch (info.key) {
+    case bench::Key::None: return KeyLayout::None;
+    case bench::Key::Black: return KeyLayout::Black;
+    case bench::Key::BlackUnused: return KeyLayout::BlackUnused;
+    case bench::Key::UnusedBlue: return KeyLayout::UnusedBlue;
+    }
+    return KeyLayout::None;
+}
+
+bool writeCoded(const QString &path, const bench::PictureInfo &info, const QImage &picture, bool dither,
+                QString *error)
+{
+    const bool ok = info.coding == bench::Coding::Gif
+                        ? writeGif(path, quantize(picture, info.colours, keyLayoutOf(info), dither), error)
+                        : writeJpeg(path, picture, info.progressive, error);
+    if (!ok)
+        *error = QStringLiteral("%1: %2").arg(path, *error);
+    return ok;
 }
 
 } // namespace
 
-QString writePicture(const QDir &dir, std::string_view control, const QImage &picture, bool dither,
-                     QString *error)
+QString writePicture(const QDir &dir, std::string_view control, const QImage &picture,
+                     const QImage &doubleSize, bool dither, QString *error)
 {
     const bench::PictureInfo *info = bench::findPicture(control);
     const QString name = QString::fromLatin1(control.data(), qsizetype(control.size()));
@@ -55,34 +63,28 @@ QString writePicture(const QDir &dir, std::string_view control, const QImage &pi
         *error = QStringLiteral("%1 is not a picture of the set").arg(name);
         return {};
     }
-    if (picture.width() != info->width || picture.height() != info->height) {
-        *error = QStringLiteral("%1 is drawn %2 x %3 but must be %4 x %5")
+    if (picture.isNull() || doubleSize.size() != picture.size() * 2) {
+        *error = QStringLiteral("%1 is drawn %2 x %3 at twice the size, but %4 x %5 at its own")
                      .arg(name)
+                     .arg(doubleSize.width())
+                     .arg(doubleSize.height())
                      .arg(picture.width())
-                     .arg(picture.height())
-                     .arg(info->width)
-                     .arg(info->height);
+                     .arg(picture.height());
         return {};
     }
-    if (!opaque(picture)) {
+    if (!opaque(picture) || !opaque(doubleSize)) {
         *error = QStringLiteral("%1 has see-through pixels; draw them pure black instead").arg(name);
         return {};
     }
-    const QString file = fileNameOf(info->resource);
-    const QString path = dir.filePath(file);
-    bool ok = false;
-    if (info->coding == bench::Coding::Gif) {
-        const IndexedImage indexed = quantize(picture, info->colours, keyLayoutOf(*info), dither);
-        ok = writeGif(path, indexed, error);
-    } else {
-        // One of the seven JPEG pictures is coded progressively, so that the
-        // program is seen to decode both kinds.
-        ok = writeJpeg(path, picture, control == "Img_volt", error);
-    }
-    if (!ok) {
-        *error = QStringLiteral("%1: %2").arg(path, *error);
+    const QString folder = QString::fromLatin1(bench::kDoubleSizeFolder.data(), qsizetype(bench::kDoubleSizeFolder.size()));
+    if (!dir.exists(folder) && !dir.mkpath(folder)) {
+        *error = QStringLiteral("cannot create %1").arg(dir.filePath(folder));
         return {};
     }
+    const QString file = fileNameOf(info->resource);
+    if (!writeCoded(dir.filePath(file), *info, picture, dither, error)
+        || !writeCoded(QDir(dir.filePath(folder)).filePath(file), *info, doubleSize, dither, error))
+        return {};
     return file;
 }
 

@@ -1,0 +1,259 @@
+#include "app/start_scale.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#if defined(OHM_HAVE_X11)
+#include "app/display_mode_x11.h"
+
+#include <memory>
+
+// After Qt: Xlib's macros must not reach Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#endif
+
+namespace app {
+
+namespace {
+
+// The platform plugin the application object will load: a -platform
+// argument first, then QT_QPA_PLATFORM, then the toolkit's own default,
+// which prefers Wayland in a Wayland session.
+bool willUseX11(int argc, char **argv)
+{
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            platform = argv[i + 1];
+    if (!platform.isEmpty())
+        return platform.startsWith("xcb");
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+// A variable as it was before chooseStartScale set it.
+struct SavedVariable {
+    const char *name;
+    std::optional<QByteArray> value;
+};
+std::vector<SavedVariable> g_saved;
+
+void setVariable(const char *name, const std::optional<QByteArray> &value)
+{
+    const bool known = std::any_of(g_saved.begin(), g_saved.end(), [name](const SavedVariable &saved) {
+        return std::strcmp(saved.name, name) == 0;
+    });
+    if (!known)
+        g_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+#if defined(OHM_HAVE_X11)
+
+// Qt's factor for a screen of this logical dpi, before the user's own factor.
+double platformRatio(int dpi)
+{
+    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")
+        && qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING") == 0)
+        return 1.0;
+    if (const int font = qEnvironmentVariableIntValue("QT_FONT_DPI"); font > 0)
+        dpi = font;
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+double userFactor()
+{
+    bool ok = false;
+    const double f = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && f > 0 ? f : 1.0;
+}
+
+struct DisplayClose {
+    void operator()(Display *d) const { XCloseDisplay(d); }
+};
+struct ResourcesFree {
+    void operator()(XRRScreenResources *p) const { XRRFreeScreenResources(p); }
+};
+struct OutputFree {
+    void operator()(XRROutputInfo *p) const { XRRFreeOutputInfo(p); }
+};
+struct CrtcFree {
+    void operator()(XRRCrtcInfo *p) const { XRRFreeCrtcInfo(p); }
+};
+
+struct Output {
+    std::unique_ptr<XRROutputInfo, OutputFree> info;
+    std::unique_ptr<XRRCrtcInfo, CrtcFree> crtc;
+};
+
+// The output the display mode backend switches: the primary one if it shows
+// anything, else the first connected output that does, else any that does.
+std::optional<Output> switchedOutput(Display *display, XRRScreenResources &res)
+{
+    const auto showing = [&](RROutput id, bool mustBeConnected) -> std::optional<Output> {
+        Output out;
+        out.info.reset(XRRGetOutputInfo(display, &res, id));
+        if (!out.info || out.info->crtc == 0 || (mustBeConnected && out.info->connection != RR_Connected))
+            return std::nullopt;
+        out.crtc.reset(XRRGetCrtcInfo(display, &res, out.info->crtc));
+        if (!out.crtc || out.crtc->mode == 0)
+            return std::nullopt;
+        return out;
+    };
+    if (const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display)))
+        if (std::optional<Output> out = showing(primary, false))
+            return out;
+    for (const bool mustBeConnected : {true, false})
+        for (int i = 0; i < res.noutput; ++i)
+            if (std::optional<Output> out = showing(res.outputs[i], mustBeConnected))
+                return out;
+    return std::nullopt;
+}
+
+bool offersMode(const XRRScreenResources &res, const XRROutputInfo &output, const XRRCrtcInfo &crtc,
+                QSize size)
+{
+    const bool sideways = (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+    const QSize wanted = sideways ? size.transposed() : size;
+    for (int i = 0; i < output.nmode; ++i)
+        for (int m = 0; m < res.nmode; ++m)
+            if (res.modes[m].id == output.modes[i] && int(res.modes[m].width) == wanted.width()
+                && int(res.modes[m].height) == wanted.height())
+                return true;
+    return false;
+}
+
+// The panels' share of the output, from the window manager's work area of
+// the current desktop; none where there is no work area or it makes no sense
+// for this output (a work area spanning several monitors, say).
+QMargins workAreaInsets(Display *display, QRect output)
+{
+    const Window root = DefaultRootWindow(display);
+    const auto cardinals = [&](const char *name) {
+        std::vector<long> values;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        const Atom atom = XInternAtom(display, name, True);
+        if (atom != 0
+            && XGetWindowProperty(display, root, atom, 0, 1024, False, XA_CARDINAL, &type, &format,
+                                  &count, &after, &data) == Success
+            && data && format == 32) {
+            const long *longs = reinterpret_cast<const long *>(data);
+            values.assign(longs, longs + count);
+        }
+        if (data)
+            XFree(data);
+        return values;
+    };
+    const std::vector<long> area = cardinals("_NET_WORKAREA");
+    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
+    const std::size_t desktop = current.empty() ? 0 : std::size_t(current.front());
+    if (area.size() < 4 * (desktop + 1))
+        return {};
+    const QRect work{int(area[4 * desktop]), int(area[4 * desktop + 1]), int(area[4 * desktop + 2]),
+                     int(area[4 * desktop + 3])};
+    const QRect inside = work.intersected(output);
+    if (inside.width() < output.width() / 2 || inside.height() < output.height() / 2)
+        return {};
+    return {inside.left() - output.left(), inside.top() - output.top(), output.right() - inside.right(),
+            output.bottom() - inside.bottom()};
+}
+
+std::optional<ScreenFacts> readX11(double &platform)
+{
+    const std::unique_ptr<Display, DisplayClose> display{XOpenDisplay(nullptr)};
+    if (!display)
+        return std::nullopt;
+    // A request the server refuses must not end the program.
+    display::x11::ErrorTrap trap(display.get());
+    ScreenFacts facts;
+    const char *resources = XResourceManagerString(display.get());
+    platform = platformRatio(resources ? xftDpi(resources) : 0);
+    facts.desktopRatio = platform * userFactor();
+
+    // The backend that will switch the mode tells the size it will save;
+    // it gives none where it will not switch (Xwayland, no RandR 1.2).
+    const std::unique_ptr<display::DisplayMode> mode = display::x11::createX11DisplayMode(display.get());
+    const int screen = DefaultScreen(display.get());
+    QRect output(0, 0, DisplayWidth(display.get(), screen), DisplayHeight(display.get(), screen));
+    if (mode) {
+        const display::ScreenSize now = mode->screenSize();
+        output.setSize({now.width, now.height});
+        const std::unique_ptr<XRRScreenResources, ResourcesFree> res{
+            XRRGetScreenResourcesCurrent(display.get(), DefaultRootWindow(display.get()))};
+        if (res) {
+            if (const std::optional<Output> out = switchedOutput(display.get(), *res)) {
+                output = QRect(out->crtc->x, out->crtc->y, int(out->crtc->width), int(out->crtc->height));
+                facts.labModeAvailable = offersMode(*res, *out->info, *out->crtc, kLabMode);
+            }
+        }
+    }
+    facts.screenNow = output.size();
+    facts.insets = workAreaInsets(display.get(), output);
+    return facts;
+}
+
+#endif
+
+} // namespace
+
+std::optional<WindowScale> chooseStartScale(int argc, char **argv)
+{
+    if (!willUseX11(argc, argv) || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
+        || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
+        return std::nullopt;
+#if defined(OHM_HAVE_X11)
+    double platform = 1.0;
+    const std::optional<ScreenFacts> facts = readX11(platform);
+    if (!facts)
+        return std::nullopt;
+    setStartInsets(facts->insets);
+    const WindowScale chosen = chooseWindowScale(*facts);
+    setStartChoice(chosen);
+    if (chosen.scale == facts->desktopRatio && chosen.scale >= 1.0) {
+        // The toolkit gives this scale by itself.
+    } else if (chosen.scale <= 1.0) {
+        // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
+        // active even at a product of 1, text would be drawn without hinting.
+        // The toolkit paints no widget smaller than that; below 1 the window
+        // is drawn smaller by a view of its own (ScaledView).
+        setVariable("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+        setVariable("QT_SCALE_FACTOR", std::nullopt);
+    } else {
+        setVariable("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
+        // The platform's factor unrounded, so that the product is the scale chosen.
+        setVariable("QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough"));
+    }
+    return chosen;
+#else
+    Q_UNUSED(argv);
+    return std::nullopt;
+#endif
+}
+
+void restoreScaleEnvironment()
+{
+    for (const SavedVariable &saved : g_saved) {
+        if (saved.value)
+            qputenv(saved.name, *saved.value);
+        else
+            qunsetenv(saved.name);
+    }
+    g_saved.clear();
+}
+
+} // namespace app

@@ -1,0 +1,73 @@
+#pragma once
+
+// How large the whole window is drawn. The layout is in pixels at 96 dpi;
+// the window is shown at one scale for all of it, chosen once at start from
+// what the display reports, before the toolkit fixes its own factor.
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+
+#include <string_view>
+
+namespace app {
+
+// The display mode the lab asks for at start.
+inline constexpr QSize kLabMode{1024, 768};
+
+// What the display tells about the desktop before the window exists.
+struct ScreenFacts {
+    QSize screenNow;               // the primary screen now, device pixels
+    bool labModeAvailable = false; // the display will be switched to kLabMode
+    QMargins insets;               // taken from the screen by panels, device pixels
+    double desktopRatio = 1.0;     // device pixels per layout pixel the desktop asks for
+};
+
+struct WindowScale {
+    double scale = 1.0; // device pixels per layout pixel, for the whole window
+    QSize client;       // the window's client area, device pixels
+    QSize outer;        // with the frame allowed for, device pixels
+};
+
+// The screen the lab runs on once the display mode is set, device pixels.
+QSize runningScreen(const ScreenFacts &facts);
+
+// The window manager's frame allowed for, device pixels: the layout's own
+// frame (8 px borders and a 30 px title) at the desktop's ratio, rounded up.
+QSize frameAllowance(double desktopRatio);
+
+// The desktop's ratio where the framed window fits the available area of the
+// running screen; otherwise the largest multiple of 1/20 at which it fits,
+// smaller than 1 where even the layout's own size does not fit (never below
+// kSmallestScale).
+WindowScale chooseWindowScale(const ScreenFacts &facts);
+inline constexpr double kSmallestScale = 0.5;
+
+// Top-left corner, in logical pixels, that centres a window of the layout's
+// outer size on the available area of a screen of `screen` device pixels
+// shown at `scale`; a negative offset becomes the area's edge.
+QPoint centredPosition(QSize screen, QMargins insets, double scale);
+
+// Top-left corner, in device pixels, that centres a window of `outer` device
+// pixels (frame included) on the available area; a negative offset becomes
+// the area's edge.
+QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer);
+
+// The value of the toolkit's own scale factor (QT_SCALE_FACTOR) that turns
+// the factor the platform applies by itself into `scale`.
+double toolkitFactorFor(double scale, double platformRatio);
+
+// The Xft.dpi resource as the X11 platform of the toolkit reads it from the
+// server's resource string: a line "Xft.dpi:" and a tab, then a whole number;
+// 0 where there is none.
+int xftDpi(std::string_view resources);
+
+// The choice made at start; until one is made, scale 1 at the layout's sizes.
+WindowScale startChoice();
+void setStartChoice(const WindowScale &choice);
+
+// The available-area insets found at start, device pixels (none until set).
+QMargins startInsets();
+void setStartInsets(QMargins insets);
+
+} // namespace app
