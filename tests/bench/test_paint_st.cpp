@@ -3,6 +3,7 @@
 // as the bench was laid out; none is read from the program's own tables, so
 // a number changed there shows up as a difference.
 #include "app/picture_box.h"
+#include "tests/support/bench_wires.h"
 #include "tests/support/lab_fixture.h"
 
 #include <QGroupBox>
@@ -33,16 +34,7 @@ const char *const kDisplay[5][4] = {
     {"Img_c0", "Img_c9", "Img_c8", "Img_c0"}, // 0980
 };
 
-// The seven wires, each a path of bench points.
-const QList<QList<QPoint>> kWirePaths{
-    {{35, 355}, {10, 355}, {10, 295}, {80, 295}, {80, 277}},
-    {{80, 184}, {80, 133}},
-    {{175, 355}, {197, 355}, {197, 439}, {234, 439}},
-    {{327, 439}, {620, 439}, {620, 236}, {560, 236}, {560, 316}, {481, 316}},
-    {{462, 316}, {370, 316}, {370, 236}, {186, 236}, {186, 133}},
-    {{415, 133}, {415, 180}, {370, 180}, {370, 236}},
-    {{521, 133}, {521, 180}, {560, 180}, {560, 316}},
-};
+const QList<QList<QPoint>> &kWirePaths = testing_support::kBenchWires;
 
 // The two junction dots: the pixels each 6 x 6 ellipse may cover.
 const QRect kDotBoxes[2] = {QRect(367, 234, 6, 6), QRect(558, 234, 6, 6)};
