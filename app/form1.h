@@ -85,11 +85,12 @@ public:
     void paint_st();
     void pause_step();
 
-    // The pause and its clock can be replaced (tests record every pause and
-    // run fast). `now` is a millisecond counter that may wrap around;
-    // `wait(ms)` blocks until an event arrives or ms have passed.
-    void setPauseStep(std::function<void()> pause) { m_pauseOverride = std::move(pause); }
+    // The pause's clock can be replaced (tests record every pause and run
+    // fast). `now` is a millisecond counter that may wrap around; `wait(ms)`
+    // blocks until an event arrives or ms have passed.
     void setPauseClock(std::function<quint32()> now, std::function<void(int)> wait);
+    // The pause's own wait: until an event arrives or ms have passed.
+    static void waitForEvents(int ms);
     static constexpr quint32 kPausePeriodMs = 13;
 
     bench::BenchState state;
@@ -126,7 +127,6 @@ private:
     display::DisplayMode &m_display;
     std::unique_ptr<ScaledView> m_scaledView; // only on a screen too small for the layout
     std::array<PictureBox *, 10> m_digits{}; // display digit pictures by value, where one exists
-    std::function<void()> m_pauseOverride;
     std::function<quint32()> m_now;
     std::function<void(int)> m_wait;
     // Counts bench clicks; a slide whose click is no longer the newest stops.

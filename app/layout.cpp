@@ -4,6 +4,8 @@
 #include "app/frame_group_box.h"
 #include "app/picture_box.h"
 #include "app/shape_rect.h"
+#include "bench/bench_drawing.h"
+#include "bench/bench_state.h"
 #include "bench/picture_set.h"
 
 #include <QFontMetrics>
@@ -26,6 +28,12 @@ constexpr FontRole Win = FontRole::WindowFont, Nav = FontRole::NavigationFont,
                    Head = FontRole::HeadingFont, Lab = FontRole::LabelFont, Ent = FontRole::EntryFont;
 constexpr unsigned none = 0;
 constexpr unsigned T = Transparent, A = AutoSize, H = HandCursor, W = WordWrap, Hid = Hidden;
+
+// Bench places in the group box's coordinates.
+constexpr QPoint kOsn = bench::kBenchOrigin;
+constexpr QSize kOsnSize = bench::kBenchSize;
+constexpr QPoint kl(int pos) { return bench::kBenchOrigin + bench::litButtonAt(pos); }
+constexpr int kKl = bench::kButtonSize;
 
 // clang-format off
 constexpr std::array<Control, 70> kControls{{
@@ -68,7 +76,7 @@ constexpr std::array<Control, 70> kControls{{
     {"Button9",     Button,    "P3",         848, 222, 120,  26, "Сброс",                  Lab,       6, none},
 
     // The bench
-    {"Img_osn",     Picture,   "GroupBox3",    8,  16, 641, 473, nullptr,                  Win,     -1, none},
+    {"Img_osn",     Picture,   "GroupBox3", kOsn.x(), kOsn.y(), kOsnSize.width(), kOsnSize.height(), nullptr, Win, -1, none},
     {"Img_akum",    Picture,   "GroupBox3",   40, 320, 166, 146, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_reo",     Picture,   "GroupBox3",  220, 346, 142, 120, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_kn",      Picture,   "GroupBox3",  224, 305,  16,  16, nullptr,                  Win,     -1, Hid | T | A | H},
@@ -78,14 +86,14 @@ constexpr std::array<Control, 70> kControls{{
     {"Img_lamp",    Picture,   "GroupBox3",  496,  56, 123, 138, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_amp",     Picture,   "GroupBox3",  368, 290, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_l",       Picture,   "GroupBox3",  592, 264,  59,  71, nullptr,                  Win,     -1, Hid | T | A},
-    {"Img_str",     Picture,   "GroupBox3",   63,  72,  10,  42, nullptr,                  Win,     -1, T | A},
+    {"Img_str",     Picture,   "GroupBox3", bench::kZeroA, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
     {"Img_volt",    Picture,   "GroupBox3",  368, 202, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
-    {"Img_str1",    Picture,   "GroupBox3",  398,  72,  10,  42, nullptr,                  Win,     -1, T | A},
-    {"Img_kl0",     Picture,   "GroupBox3",  228, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl1",     Picture,   "GroupBox3",  254, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl2",     Picture,   "GroupBox3",  280, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl3",     Picture,   "GroupBox3",  306, 414,  16,  16, nullptr,                  Win,     -1, T | H},
-    {"Img_kl4",     Picture,   "GroupBox3",  332, 414,  16,  16, nullptr,                  Win,     -1, T | H},
+    {"Img_str1",    Picture,   "GroupBox3", bench::kZeroV, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
+    {"Img_kl0",     Picture,   "GroupBox3", kl(0).x(), kl(0).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl1",     Picture,   "GroupBox3", kl(1).x(), kl(1).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl2",     Picture,   "GroupBox3", kl(2).x(), kl(2).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl3",     Picture,   "GroupBox3", kl(3).x(), kl(3).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl4",     Picture,   "GroupBox3", kl(4).x(), kl(4).y(), kKl, kKl, nullptr, Win, -1, T | H},
     {"Img_c0",      Picture,   "GroupBox3",  200, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c8",      Picture,   "GroupBox3",  200, 249,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c1",      Picture,   "GroupBox3",  224, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
@@ -125,46 +133,33 @@ QString windowCaption()
 
 std::span<const Control> controls() { return kControls; }
 
-const Control *find(std::string_view name)
-{
-    const auto it = std::find_if(kControls.begin(), kControls.end(),
-                                 [name](const Control &c) { return c.name == name; });
-    return it == kControls.end() ? nullptr : &*it;
-}
-
 QFont font(FontRole role)
 {
     // Heights are pixel heights without internal leading, as the layout was
     // drawn at 96 pixels per inch. "Arial" and "MS Sans Serif" of the layout are
     // the embedded Liberation Sans, named directly: a family the font database
     // must look up through substitutes costs a fallback search at start-up.
-    QFont f;
-    switch (role) {
-    case FontRole::WindowFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(11);
-        break;
-    case FontRole::NavigationFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(16);
-        break;
-    case FontRole::HeadingFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(21);
-        break;
-    case FontRole::LabelFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(16);
-        f.setBold(true);
-        f.setItalic(true);
-        break;
-    case FontRole::EntryFont:
-        f = QFont(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(24);
-        f.setBold(true);
-        f.setItalic(true);
-        break;
-    }
+    struct Face {
+        FontRole role;
+        int pixelSize;
+        bool boldItalic;
+    };
+    static constexpr Face kFaces[] = {
+        {FontRole::WindowFont, 11, false},
+        {FontRole::NavigationFont, 16, false},
+        {FontRole::HeadingFont, 21, false},
+        {FontRole::LabelFont, 16, true},
+        {FontRole::EntryFont, 24, true},
+    };
+    QFont f(QStringLiteral("Liberation Sans"));
+    for (const Face &face : kFaces)
+        if (face.role == role) {
+            f.setPixelSize(face.pixelSize);
+            if (face.boldItalic) {
+                f.setBold(true);
+                f.setItalic(true);
+            }
+        }
     f.setStyleHint(QFont::SansSerif);
     return f;
 }

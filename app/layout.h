@@ -46,7 +46,6 @@ inline constexpr QSize kOuterSize{1008, 695};
 
 QString windowCaption();
 std::span<const Control> controls();
-const Control *find(std::string_view name);
 QFont font(FontRole role);
 
 // Creates every control as a child of `form` (the picture controls with their pictures).

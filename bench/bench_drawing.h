@@ -14,6 +14,9 @@
 namespace bench {
 
 inline constexpr QSize kBenchSize{641, 473};
+// Where the bench bitmap lies in its group box (GroupBox3): a bench point plus
+// this is the same point in the group box.
+inline constexpr QPoint kBenchOrigin{8, 16};
 
 inline constexpr QPoint kBatteryAt{22, 312};
 inline constexpr QPoint kRheostatAt{210, 337};
@@ -23,7 +26,13 @@ inline constexpr QPoint kUnlitAt{442, 200};
 inline constexpr QPoint kAmmeterAt{35, 0};
 inline constexpr QPoint kVoltmeterAt{370, 0};
 
-constexpr QPoint litButtonAt(int reoPos) { return {220 + 26 * reoPos, 398}; }
+// The rheostat box's five 16 x 16 position buttons in its picture: the first
+// at (10, 61), the others every 26 px to the right. The lit button is drawn
+// over the chosen one, and each position's click target lies over it.
+inline constexpr QPoint kFirstButtonInBox{10, 61};
+inline constexpr int kButtonPitch = 26;
+inline constexpr int kButtonSize = 16;
+constexpr QPoint litButtonAt(int reoPos) { return kRheostatAt + kFirstButtonInBox + QPoint(kButtonPitch * reoPos, 0); }
 
 inline constexpr std::array<QPoint, 4> kDigitPlaces{{{227, 353}, {247, 353}, {267, 353}, {287, 353}}};
 

@@ -6,6 +6,12 @@
 
 namespace bench {
 
+// The needle controls' left edges at a zero reading and their top edge, in
+// the coordinates of the bench's group box (GroupBox3).
+inline constexpr int kZeroA = 63;
+inline constexpr int kZeroV = 398;
+inline constexpr int kNeedleTop = 72;
+
 // The bench's eight integers, shared by every bench handler (also by one that
 // runs nested inside a slide's pause).
 struct BenchState {
@@ -15,12 +21,11 @@ struct BenchState {
     int needle_v = 0;
     int target_a = 0;
     int target_v = 0;
-    int zero_a = 63;   // needle controls' left edges at a zero reading
-    int zero_v = 398;
+    int zero_a = kZeroA; // needle controls' left edges at a zero reading
+    int zero_v = kZeroV;
 };
 
 inline constexpr int kSwitchedOffPos = 5;
-inline constexpr int kNeedleTop = 72;
 inline constexpr int kFullScale = 150;
 inline constexpr int kNeedleStep = 10;
 
@@ -34,13 +39,5 @@ constexpr int targetFor(int reoPos)
 
 // Left edge of a needle control at offset n, in bench group-box coordinates.
 constexpr int needleLeft(int zero, int n) { return zero + n; }
-
-// An offset read on the scales: n/300 A and n/15 V, in thousandths of the unit.
-constexpr int milliamperes(int n) { return n * 1000 / 300; }
-constexpr int millivolts(int n) { return n * 1000 / 15; }
-
-// Rest states: open with both needles at zero, or closed with both at the
-// position's offset.
-bool isRestState(const BenchState &s);
 
 } // namespace bench

@@ -9,6 +9,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+void TForm1::waitForEvents(int ms)
+{
+    // Sleep until an event arrives or the deadline passes: the timer's own
+    // event ends the wait.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void TForm1::setPauseClock(std::function<quint32()> now, std::function<void(int)> wait)
 {
     if (!now) {
@@ -17,27 +28,14 @@ void TForm1::setPauseClock(std::function<quint32()> now, std::function<void(int)
             return quint32(clock.elapsed()); // wraps like a 32-bit millisecond counter
         };
     }
-    if (!wait) {
-        wait = [](int ms) {
-            // Sleep until an event arrives or the deadline passes: the timer's
-            // own event ends the wait.
-            QTimer wake;
-            wake.setSingleShot(true);
-            wake.setTimerType(Qt::PreciseTimer);
-            wake.start(ms);
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        };
-    }
+    if (!wait)
+        wait = &TForm1::waitForEvents;
     m_now = std::move(now);
     m_wait = std::move(wait);
 }
 
 void TForm1::pause_step()
 {
-    if (m_pauseOverride) {
-        m_pauseOverride();
-        return;
-    }
     // Paced like a 10-16 ms system tick, so a full sweep of 15 pauses takes
     // about 0.2 s; the difference of two readings survives the wrap-around.
     const quint32 start = m_now();

@@ -1,31 +1,33 @@
 // Starts a program and times its first frame from outside: from just before
-// the fork to the first Expose of the first top-level window it maps. Then
-// ends it with SIGTERM and reads its peak resident memory from wait4().
-// Built with XDamage, it also notes when the program first draws into that
-// window (Qt paints only after the Expose), the frame as a user sees it.
+// the fork to the moment the first top-level window it maps has been painted
+// whole, seen as XDamage reports of drawing into that window after its first
+// Expose (the server's own background painting comes before the Expose and
+// is not counted). Then ends it with SIGTERM and reads its peak resident
+// memory from wait4().
 //
 //   first_frame [--hold MS] [--timeout S] -- program [args...]
 //
 // Prints one line:
-//   FIRST_FRAME frame_ms=<expose> map_ms=<MapNotify> by=expose|map painted_ms=<drawn>
-//               cpu_ms=<CPU time at the frame> maxrss_kb=<peak> exit=<status>
-// (painted_ms=-1: not known, without XDamage or when nothing was drawn in
-// time; cpu_ms: all the program's threads, from /proc/<pid>/task/*/schedstat,
-// so frame_ms - cpu_ms is time spent waiting, on the server or the disk).
-// (by=map: the window was mapped before its Expose could be selected, so the
-// map stands for the frame).
-// and exits 0, or 1 with a message when nothing could be measured.
+//   FIRST_FRAME frame_ms=<painted whole> map_ms=<MapNotify> expose_ms=<Expose>
+//               paint_ms=<frame - expose> cpu_ms=<CPU time at the frame>
+//               maxrss_kb=<peak> exit=<status>
+// (paint_ms: from the window's first Expose, when the program may start
+// drawing, to its first whole frame: the painting's own cost and its trip to
+// the server; cpu_ms: all the program's threads, from
+// /proc/<pid>/task/*/schedstat, so frame_ms - cpu_ms is time spent waiting,
+// on the server or the disk) and exits 0, or 1 with a message when nothing
+// could be measured.
 //
 // --hold MS: how long the program runs on after its first frame (500), so that
 // the peak memory covers painting it. --timeout S: how long to wait for the
 // window and for the exit (20).
 //
-// Needs an X server of its own (tests/xorg/with-xorg.sh): any top-level window
-// that appears is taken to be the program's.
+// Needs an X server of its own (tests/xorg/with-xorg.sh) with the DAMAGE
+// extension: any top-level window that appears is taken to be the program's.
+// A window mapped before its Expose could be selected has its map stand for
+// the Expose.
 #include <X11/Xlib.h>
-#ifdef OHM_HAVE_XDAMAGE
 #include <X11/extensions/Xdamage.h>
-#endif
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,6 +48,11 @@
 #include <string>
 
 namespace {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
 
 double nowMs()
 {
@@ -127,12 +134,10 @@ int main(int argc, char **argv)
     fcntl(xfd, F_SETFD, fcntl(xfd, F_GETFD) | FD_CLOEXEC);
     const Window root = DefaultRootWindow(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
-#ifdef OHM_HAVE_XDAMAGE
     int damageEvent = 0;
     int damageError = 0;
-    const bool haveDamage = XDamageQueryExtension(dpy, &damageEvent, &damageError);
-    std::map<Window, Damage> damages;
-#endif
+    if (!XDamageQueryExtension(dpy, &damageEvent, &damageError))
+        fail("the X server has no DAMAGE extension");
     XSync(dpy, False);
 
     const double start = nowMs();
@@ -146,27 +151,21 @@ int main(int argc, char **argv)
     }
 
     std::set<Window> watched; // new top-levels, Expose selected before they were mapped
+    std::map<Window, WindowSize> sizes;
     Window mapped = 0;
     double mapMs = -1;
+    double exposeMs = -1;
     double frameMs = -1;
-    double paintedMs = -1;
     double cpuMs = -1;
-    const char *frameBy = "map";
+    // What has been drawn into the mapped window since its first Expose: the
+    // bounding box of the damaged rectangles.
+    int left = 0, top = 0, right = -1, bottom = -1;
     const double deadline = start + timeoutS * 1e3;
     int status = 0;
     rusage usage{};
 
-    // The frame, and its drawing when that can be seen; the drawing is given
-    // up on a second after the frame.
-    const auto done = [&] {
-#ifdef OHM_HAVE_XDAMAGE
-        if (haveDamage && frameMs >= 0 && paintedMs < 0 && nowMs() - start < frameMs + 1000)
-            return false;
-#endif
-        return frameMs >= 0;
-    };
-    while (!done()) {
-        while (XPending(dpy) > 0 && !done()) {
+    while (frameMs < 0) {
+        while (XPending(dpy) > 0 && frameMs < 0) {
             XEvent e;
             XNextEvent(dpy, &e);
             const double t = nowMs();
@@ -175,54 +174,76 @@ int main(int argc, char **argv)
                 if (e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect) {
                     const Window w = e.xcreatewindow.window;
                     XSelectInput(dpy, w, ExposureMask | StructureNotifyMask);
-#ifdef OHM_HAVE_XDAMAGE
-                    if (haveDamage)
-                        damages[w] = XDamageCreate(dpy, w, XDamageReportNonEmpty);
-#endif
+                    // Every drawing, each rectangle reported as it happens.
+                    XDamageCreate(dpy, w, XDamageReportRawRectangles);
                     XSync(dpy, False);
                     XWindowAttributes attrs{};
-                    // Mapped before Expose was selected: the map is then the frame.
-                    if (XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsUnmapped)
-                        watched.insert(w);
+                    if (XGetWindowAttributes(dpy, w, &attrs)) {
+                        if (attrs.map_state == IsUnmapped)
+                            watched.insert(w);
+                        sizes[w] = {attrs.width, attrs.height};
+                    }
                 }
                 break;
+            case ConfigureNotify:
+                if (sizes.count(e.xconfigure.window))
+                    sizes[e.xconfigure.window] = {e.xconfigure.width, e.xconfigure.height};
+                break;
             case MapNotify:
-                if (e.xmap.event == root && !e.xmap.override_redirect && !mapped) {
+                if (e.xmap.event == root && !e.xmap.override_redirect && !mapped && sizes.count(e.xmap.window)) {
                     mapped = e.xmap.window;
                     mapMs = t - start;
-                    if (!watched.count(mapped)) {
-                        frameMs = mapMs;
+                    // Mapped before its Expose could be selected: the map
+                    // stands for the Expose.
+                    if (!watched.count(mapped))
+                        exposeMs = mapMs;
+                }
+                break;
+            case Expose:
+                if (e.xexpose.window == mapped && mapped && exposeMs < 0)
+                    exposeMs = t - start;
+                break;
+            default:
+                if (e.type == damageEvent + XDamageNotify) {
+                    const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
+                    if (d.drawable != mapped || exposeMs < 0)
+                        break;
+                    const XRectangle &r = d.area;
+                    if (right < left) {
+                        left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+                    } else {
+                        left = std::min<int>(left, r.x);
+                        top = std::min<int>(top, r.y);
+                        right = std::max<int>(right, r.x + r.width);
+                        bottom = std::max<int>(bottom, r.y + r.height);
+                    }
+                    const WindowSize size = sizes[mapped];
+                    if (left <= 0 && top <= 0 && right >= size.width && bottom >= size.height) {
+                        frameMs = t - start;
                         cpuMs = cpuMsOf(child);
                     }
                 }
                 break;
-            case Expose:
-                if (e.xexpose.window == mapped && mapped) {
-                    frameMs = t - start;
-                    frameBy = "expose";
-                    cpuMs = cpuMsOf(child);
-                }
-                break;
-            default:
-#ifdef OHM_HAVE_XDAMAGE
-                if (haveDamage && e.type == damageEvent + XDamageNotify) {
-                    const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
-                    if (mapped && d.drawable == mapped && frameMs >= 0 && paintedMs < 0)
-                        paintedMs = t - start;
-                }
-#endif
-                break;
             }
         }
-        if (done())
+        if (frameMs >= 0)
             break;
-        if (frameMs < 0 && wait4(child, &status, WNOHANG, &usage) == child)
-            fail("the program ended before it showed a window");
-        if (nowMs() > deadline) {
-            kill(child, SIGKILL);
-            reap(child, 5000, status, usage);
-            fail("no window appeared in time");
-        }
+        if (wait4(child, &status, WNOHANG, &usage) == child)
+            fail("the program ended before it painted a window");
+        // Given up on: asked to close first, so that it can set back what it
+        // changed (the lab its display mode).
+        const auto giveUp = [&](const char *why) {
+            kill(child, SIGTERM);
+            if (!reap(child, 5000, status, usage)) {
+                kill(child, SIGKILL);
+                reap(child, 5000, status, usage);
+            }
+            fail(why);
+        };
+        if (mapped && nowMs() - start > mapMs + 5000)
+            giveUp("the window was not painted whole within 5 s of its map");
+        if (nowMs() > deadline)
+            giveUp("no window appeared in time");
         pollfd p{xfd, POLLIN, 0};
         poll(&p, 1, 20);
     }
@@ -248,7 +269,7 @@ int main(int argc, char **argv)
         exitText = "killed";
     }
     XCloseDisplay(dpy);
-    std::printf("FIRST_FRAME frame_ms=%.1f map_ms=%.1f by=%s painted_ms=%.1f cpu_ms=%.1f maxrss_kb=%ld exit=%s\n",
-                frameMs, mapMs, frameBy, paintedMs, cpuMs, usage.ru_maxrss, exitText.c_str());
+    std::printf("FIRST_FRAME frame_ms=%.1f map_ms=%.1f expose_ms=%.1f paint_ms=%.1f cpu_ms=%.1f maxrss_kb=%ld exit=%s\n",
+                frameMs, mapMs, exposeMs, frameMs - exposeMs, cpuMs, usage.ru_maxrss, exitText.c_str());
     return 0;
 }

@@ -7,9 +7,14 @@
 # fraction of one run's own time: absolute times of different machines and
 # runs are not comparable.
 #
-#   a) start-up: process start to the first frame of the window (mapped and
-#      exposed) on a real X server, and peak resident memory; the lab against
-#      a bare window with one label, medians of interleaved runs
+#   a) start-up: process start to the first frame the window has painted
+#      whole (seen through XDamage) on a real X server, the paint's own part
+#      of it (from the window's Expose to that frame), and peak resident
+#      memory; the lab against a bare window with one label, run in
+#      interleaved pairs. A ratio is the median of the pairs' ratios (the two
+#      runs of a pair follow each other, so a slow spell of a shared machine
+#      falls on both); the same median over the odd and over the even pairs
+#      shows how far two halves of the measurement agree
 #   b) CPU time over wall time while both needles slide, with the real pause,
 #      and with a polling pause for comparison
 #   c) one needle's full sweep (15 pauses), wall time
@@ -22,7 +27,7 @@
 # server that can start (tests/xorg/with-xorg.sh), part a) is skipped with a
 # SKIP line, which is not a failure.
 #
-# Environment: OHM_PERF_RUNS start-up runs of each program (7; one more of
+# Environment: OHM_PERF_RUNS start-up runs of each program (60; one more of
 # each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
 # kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core.
 set -uo pipefail
@@ -35,26 +40,26 @@ if [ "${1:-}" = "--inside-xorg" ]; then
     probe=$build/perf/first_frame
     screen() { xrandr --current | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
     before=$(screen)
-    one() { # name program
+    one() { # name program round
         local line
-        if line=$("$probe" -- "$2" 2>/dev/null | grep '^FIRST_FRAME'); then
-            echo "$1 $line"
+        if line=$("$probe" -- "$2" 2>"$out.err" | grep '^FIRST_FRAME'); then
+            echo "$1 $line round=$3"
         else
-            echo "$1 FAILED"
+            echo "$1 FAILED round=$3: $(grep '^first_frame:' "$out.err" | tail -1)"
         fi
         if [ "$1" = lab ] && [ "$(screen)" != "$before" ]; then
             echo "lab RESTORE_FAILED $(screen)"
             xrandr -s "$before" >/dev/null 2>&1
         fi
     }
-    one warmup-lab "$lab" >/dev/null
-    one warmup-baseline "$base" >/dev/null
+    one warmup-lab "$lab" 0 >/dev/null
+    one warmup-baseline "$base" 0 >/dev/null
     for i in $(seq "$runs"); do
         # Alternate which goes first, so neither always follows the other.
         if [ $((i % 2)) -eq 1 ]; then
-            one lab "$lab"; one baseline "$base"
+            one lab "$lab" "$i"; one baseline "$base" "$i"
         else
-            one baseline "$base"; one lab "$lab"
+            one baseline "$base" "$i"; one lab "$lab" "$i"
         fi
     done >"$out"
     exit 0
@@ -64,7 +69,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-/tmp/build-perf}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-runs=${OHM_PERF_RUNS:-7}
+runs=${OHM_PERF_RUNS:-60}
 sweeps=${OHM_PERF_SWEEPS:-7}
 export LC_ALL=C
 
@@ -86,6 +91,18 @@ verdict() { awk -v v="$1" -v op="$2" -v a="$3" -v b="${4:-0}" 'BEGIN {
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
     print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p"; }
+# Lab over baseline of one field, pair by pair (the two runs of each round);
+# with a second argument 1 or 0 only the odd or even rounds.
+pairs() { awk -v key="$1" -v sel="${2:-}" '
+    function val(line, k,   n, i, f, kv) {
+        n = split(line, f, " ")
+        for (i = 1; i <= n; i++) { split(f[i], kv, "="); if (kv[1] == k) return kv[2] }
+        return ""
+    }
+    $2 == "FIRST_FRAME" { round = val($0, "round"); v[round, $1] = val($0, key); if (round > last) last = round }
+    END { for (i = 1; i <= last; i++)
+        if (v[i, "lab"] != "" && v[i, "baseline"] > 0 && (sel == "" || i % 2 == sel))
+            printf "%.4f\n", v[i, "lab"] / v[i, "baseline"] }' "$startup"; }
 
 echo "== building in $build"
 generator=()
@@ -104,7 +121,7 @@ if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$re
 fi
 
 # ---- a) start-up on a real X server
-echo "== a) start-up: $runs runs of the lab and of the baseline, interleaved"
+echo "== a) start-up: $runs runs of the lab and of the baseline, interleaved (about $((runs * 3 / 2)) s)"
 startup=$results/startup.txt
 rm -f "$startup"
 "$root/tests/xorg/with-xorg.sh" -q -- "$0" --inside-xorg "$build" "$runs" "$startup" 2>"$results/xorg.log"
@@ -129,18 +146,22 @@ else
     pick() { grep "^$1 FIRST_FRAME" "$startup" | field "$2" | median; }
     if lf=$(pick lab frame_ms) && bf=$(pick baseline frame_ms) &&
         lm=$(pick lab maxrss_kb) && bm=$(pick baseline maxrss_kb); then
-        lp=$(pick lab painted_ms) bp=$(pick baseline painted_ms)
+        lp=$(pick lab paint_ms) bp=$(pick baseline paint_ms)
         lc=$(pick lab cpu_ms) bc=$(pick baseline cpu_ms)
-        fr=$(awk -v a="$lf" -v b="$bf" 'BEGIN { printf "%.2f", a / b }')
-        mr=$(awk -v a="$lm" -v b="$bm" 'BEGIN { printf "%.2f", a / b }')
-        echo "first frame (median): lab $lf ms, baseline $bf ms; CPU by then: lab $lc ms, baseline $bc ms"
-        if awk -v a="$lp" -v b="$bp" 'BEGIN { exit !(a > 0 && b > 0) }'; then
-            echo "first drawing into the window (median, information): lab $lp ms, baseline $bp ms," \
-                "ratio $(awk -v a="$lp" -v b="$bp" 'BEGIN { printf "%.2f", a / b }')"
-        fi
+        fr=$(pairs frame_ms | median | awk '{ printf "%.2f", $1 }')
+        mr=$(pairs maxrss_kb | median | awk '{ printf "%.2f", $1 }')
+        pr=$(pairs paint_ms | median | awk '{ printf "%.2f", $1 }')
+        n=$(pairs frame_ms | wc -l)
+        echo "first painted frame (medians of $n pairs): lab $lf ms, baseline $bf ms, ratio $fr;" \
+            "CPU by then: lab $lc ms, baseline $bc ms"
+        echo "of it the paint, from the Expose to the painted frame: lab $lp ms, baseline $bp ms, ratio $pr"
+        odd=$(pairs frame_ms 1 | median) even=$(pairs frame_ms 0 | median)
+        apart=$(awk -v a="$odd" -v b="$even" 'BEGIN { d = a - b; if (d < 0) d = -d; printf "%.1f", 100 * d / ((a + b) / 2) }')
+        echo "start-up ratio of the odd pairs $odd, of the even pairs $even: $apart % apart"
         echo "RESULT startup ratio=$fr target=at most 1.2 $(verdict "$fr" le 1.2)"
         echo "RESULT memory ratio=$mr target=at most 1.2 $(verdict "$mr" le 1.2)"
         row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.2" "$(verdict "$fr" le 1.2)"
+        row "  of it the paint (Expose to frame)" "$lp ms" "$bp ms" "$pr" - -
         mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
         echo "peak resident memory (median): lab $(mb "$lm"), baseline $(mb "$bm")"
         row "peak resident memory" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.2" "$(verdict "$mr" le 1.2)"
@@ -181,7 +202,7 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${
         >"$benchLog" 2>"$results/bench_core.err"; then
     echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order:"
     grep -E '_median' "$benchLog" | sort
-    grep -E '^paint_st|^of paint_st' "$benchLog"
+    grep -E '^paint_st|^not part of paint_st' "$benchLog"
     line=$(grep '^RESULT paint_st/copy' "$benchLog")
     if [ -n "$line" ]; then
         echo "$line"

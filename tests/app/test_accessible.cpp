@@ -109,7 +109,8 @@ struct PauseSeen {
 struct Pauses {
     explicit Pauses(TForm1 &f) : form(f)
     {
-        form.setPauseStep([this] {
+        // A clock that lets each pause's time pass at its one wait.
+        form.setPauseClock([this] { return now; }, [this](int ms) {
             seen.push_back({form.Img_str->x(), form.Img_str1->x(), checked(form.Img_vkl)});
             if (const auto it = inject.find(int(seen.size())); it != inject.end()) {
                 const auto action = it->second;
@@ -117,9 +118,11 @@ struct Pauses {
                 action();
             }
             QCoreApplication::processEvents();
+            now += quint32(ms);
         });
     }
     TForm1 &form;
+    quint32 now = 0;
     QList<PauseSeen> seen;
     std::map<int, std::function<void()>> inject;
 };

@@ -90,7 +90,7 @@ void TestScreens::switching()
 
     Lab lab;
     TForm1 *form = lab.form.get();
-    form->setPauseStep([] {});
+    testing_support::skipPauses(*form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 

@@ -1,6 +1,7 @@
 // The window as built: its frame, its 70 components, start-up state, screens'
 // hidden pictures, cursors and tab order.
 #include "tests/support/lab_fixture.h"
+#include "tests/support/layout_table.h"
 
 #include "app/entry_edit.h"
 #include "app/layout.h"
@@ -112,7 +113,7 @@ void TestWindow::startsOnTheTitleScreen()
 {
     // The table loads every screen visible; start-up hides two of them.
     for (const char *panel : {"P1", "P2", "P3"}) {
-        const layout::Control *c = layout::find(panel);
+        const layout::Control *c = testing_support::layoutRow(panel);
         QVERIFY(c);
         QVERIFY(!(c->flags & layout::Hidden));
     }
@@ -211,7 +212,7 @@ void TestWindow::components()
 {
     QFETCH(QString, name);
     const std::string key = name.toStdString();
-    const layout::Control *c = layout::find(key);
+    const layout::Control *c = testing_support::layoutRow(key);
     QVERIFY(c);
 
     Lab lab;
@@ -333,7 +334,7 @@ void TestWindow::hiddenPicturesStayHidden()
 {
     Lab lab;
     TForm1 *form = lab.form.get();
-    form->setPauseStep([] {});
+    testing_support::skipPauses(*form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 

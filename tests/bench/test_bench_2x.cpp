@@ -2,6 +2,7 @@
 // has the screen's pixels and the double-size pictures, and every place on it
 // is still reckoned in layout pixels.
 #include "app/picture_box.h"
+#include "tests/support/bench_wires.h"
 #include "tests/support/lab_fixture.h"
 
 #include <QGroupBox>
@@ -20,16 +21,7 @@ const bool kScaled = qputenv("QT_SCALE_FACTOR", "2");
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kSilver = 0xFFC0C0C0;
 
-// The wires as the bench lays them out, in bench pixels.
-const QList<QList<QPoint>> kWirePoints{
-    {{35, 355}, {10, 355}, {10, 295}, {80, 295}, {80, 277}},
-    {{80, 184}, {80, 133}},
-    {{175, 355}, {197, 355}, {197, 439}, {234, 439}},
-    {{327, 439}, {620, 439}, {620, 236}, {560, 236}, {560, 316}, {481, 316}},
-    {{462, 316}, {370, 316}, {370, 236}, {186, 236}, {186, 133}},
-    {{415, 133}, {415, 180}, {370, 180}, {370, 236}},
-    {{521, 133}, {521, 180}, {560, 180}, {560, 316}},
-};
+const QList<QList<QPoint>> &kWirePoints = testing_support::kBenchWires;
 
 // Each 2 x 2 block averaged: the bench as it would be at one device pixel
 // per layout pixel.
@@ -224,7 +216,7 @@ private slots:
     {
         QFETCH(int, position);
         QFETCH(int, offset);
-        form().setPauseStep([] {});
+        testing_support::skipPauses(form());
         switch (position) {
         case 0: form().Img_kl0Click(form().Img_kl0); break;
         case 2: form().Img_kl2Click(form().Img_kl2); break;

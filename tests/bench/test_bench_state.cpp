@@ -1,9 +1,11 @@
 #include "bench/bench_state.h"
 #include "bench/bench_drawing.h"
+#include "tests/support/rest_state.h"
 
 #include <QTest>
 
 using namespace bench;
+using testing_support::isRestState;
 
 class TestBenchState : public QObject {
     Q_OBJECT
@@ -42,8 +44,9 @@ private slots:
         QFETCH(int, mA);
         QFETCH(int, mV);
         QCOMPARE(targetFor(position), offset);
-        QCOMPARE(milliamperes(offset), mA);
-        QCOMPARE(millivolts(offset), mV);
+        // Read on the scales: n/300 A and n/15 V.
+        QCOMPARE(offset * 1000 / 300, mA);
+        QCOMPARE(offset * 1000 / 15, mV);
         // The lamp's resistance is 20 ohm at every position.
         if (offset > 0)
             QCOMPARE(mV / mA, 20);
@@ -94,16 +97,27 @@ private slots:
         for (int pos = 0; pos < 5; ++pos) {
             const auto &d = kDisplayTable[size_t(pos)];
             QCOMPARE(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], expected[pos]);
-            QCOMPARE(100000 / milliamperes(targetFor(pos)) - 20, expected[pos]);
+            QCOMPARE(100000 / (targetFor(pos) * 1000 / 300) - 20, expected[pos]);
             for (int digit : d)
                 QVERIFY(!digitControl(digit).empty());
         }
     }
 
+    void litButtonPlaces_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("0") << 0 << QPoint(220, 398);
+        QTest::newRow("1") << 1 << QPoint(246, 398);
+        QTest::newRow("2") << 2 << QPoint(272, 398);
+        QTest::newRow("3") << 3 << QPoint(298, 398);
+        QTest::newRow("4") << 4 << QPoint(324, 398);
+    }
     void litButtonPlaces()
     {
-        for (int pos = 0; pos < 5; ++pos)
-            QCOMPARE(litButtonAt(pos), QPoint(220 + 26 * pos, 398));
+        QFETCH(int, position);
+        QFETCH(QPoint, at);
+        QCOMPARE(litButtonAt(position), at);
     }
 };
 

@@ -3,12 +3,14 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/rest_state.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -120,7 +122,7 @@ void verifyConsistent(TForm1 &f, int switchOn, int pos)
     const auto &s = f.state;
     QCOMPARE(s.switch_on, switchOn);
     QCOMPARE(s.reo_pos, pos);
-    QVERIFY(bench::isRestState(s));
+    QVERIFY(testing_support::isRestState(s));
     QCOMPARE(f.Img_str->x(), s.zero_a + s.needle_a);
     QCOMPARE(f.Img_str1->x(), s.zero_v + s.needle_v);
     QCOMPARE(f.Img_str->y(), 72);
@@ -306,6 +308,58 @@ private slots:
             QCOMPARE(form().Edit1->text(), QStringLiteral("0,5"));
     }
 
+    // What a click is: the left button pressed and released on the target.
+    // Events are posted, as the window system delivers them, so that the
+    // later ones of a sequence arrive while the first click's slide runs.
+    void whatIsAClick_data()
+    {
+        QTest::addColumn<QString>("events"); // p press, r release, d double click; L M R button; i in, o out
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("switchOn");
+        QTest::newRow("press and release inside") << "pLi rLi" << 1 << 1;
+        QTest::newRow("released outside") << "pLi rLo" << 0 << 0;
+        QTest::newRow("out and back in before the release") << "pLi mLo mLi rLi" << 1 << 1;
+        QTest::newRow("right button") << "pRi rRi" << 0 << 0;
+        QTest::newRow("middle button") << "pMi rMi" << 0 << 0;
+        QTest::newRow("right released while the left is held") << "pLi pRi rRi rLo" << 0 << 0;
+        QTest::newRow("double click") << "pLi rLi pLi dLi rLi" << 2 << 0;
+        QTest::newRow("double click without a second press") << "pLi rLi dLi rLi" << 2 << 0;
+        QTest::newRow("double click, second release outside") << "pLi rLi pLi dLi rLo" << 1 << 1;
+        QTest::newRow("right double click") << "pRi rRi pRi dRi rRi" << 0 << 0;
+    }
+    void whatIsAClick()
+    {
+        QFETCH(QString, events);
+        QFETCH(int, clicks);
+        QFETCH(int, switchOn);
+        PictureBox *target = form().Img_vkl;
+        QSignalSpy clicked(target, &PictureBox::clicked);
+        Qt::MouseButtons held;
+        for (const QString &e : events.split(u' ')) {
+            const Qt::MouseButton button = e[1] == u'L' ? Qt::LeftButton : e[1] == u'M' ? Qt::MiddleButton : Qt::RightButton;
+            const QPointF local = e[2] == u'i' ? QPointF(10, 10) : QPointF(target->width() + 20, -15);
+            QEvent::Type type = QEvent::MouseMove;
+            Qt::MouseButton changed = Qt::NoButton;
+            if (e[0] == u'p' || e[0] == u'd') {
+                type = e[0] == u'p' ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
+                held |= button;
+                changed = button;
+            } else if (e[0] == u'r') {
+                type = QEvent::MouseButtonRelease;
+                held &= ~button;
+                changed = button;
+            }
+            QCoreApplication::postEvent(target, new QMouseEvent(type, local, target->mapToGlobal(local), changed,
+                                                                held, Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(clicked.count(), clicks);
+        // A double click is two clicks: the switch closes and, inside the
+        // first slide's pause, opens again.
+        verifyConsistent(form(), switchOn, 0);
+    }
+
     void closingDuringASlide()
     {
         rec->inject[4] = [this] { form().Button5->click(); };
@@ -321,6 +375,52 @@ private slots:
         lab->form.reset();
         QCOMPARE(lab->display.requests.size(), 2);
         QCOMPARE(lab->display.requests.back(), saved);
+    }
+
+    // The pace, in the pause's own clock: each pause lasts one 13 ms period,
+    // like the 10 to 16 ms tick the lab was paced by, so that a needle's full
+    // sweep of 15 pauses takes 0.15 to 0.25 s.
+    void paceInClockTime_data()
+    {
+        QTest::addColumn<bool>("asked"); // a wait lasts what it asks; else 1 ms of polling
+        QTest::newRow("waits as asked") << true;
+        QTest::newRow("polling") << false;
+    }
+    void paceInClockTime()
+    {
+        QFETCH(bool, asked);
+        quint32 time = 5000;
+        const auto now = [&] { return time; };
+        form().setPauseClock(now, [&](int ms) { time += asked ? quint32(std::max(ms, 1)) : 1u; });
+
+        // Every step of a needle is a move of its control; the clock's
+        // reading at each move tells how long the pause before it lasted.
+        struct MoveClock : QObject {
+            std::function<quint32()> read;
+            QList<quint32> at;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Move)
+                    at.push_back(read());
+                return false;
+            }
+        } moves;
+        moves.read = now;
+        form().Img_str->installEventFilter(&moves);
+        form().Img_str1->installEventFilter(&moves);
+
+        const quint32 start = now();
+        click(form().Img_vkl); // from zero to full scale, the ammeter then the voltmeter
+        QCOMPARE(moves.at.size(), 30);
+        const int period = 13;
+        quint32 before = start;
+        for (qsizetype i = 0; i < moves.at.size(); ++i) {
+            QVERIFY2(int(moves.at[i] - before) == period,
+                     qPrintable(QStringLiteral("pause %1 lasted %2 ms").arg(i + 1).arg(moves.at[i] - before)));
+            before = moves.at[i];
+        }
+        for (const quint32 sweep : {moves.at[14] - start, moves.at[29] - moves.at[14]})
+            QVERIFY2(sweep >= 150 && sweep <= 250, qPrintable(QStringLiteral("a sweep of 15 pauses took %1 ms").arg(sweep)));
     }
 
     void pauseAcrossTheWrapAround_data()
@@ -343,8 +443,8 @@ private slots:
                                  ++now;
                              });
         form().pause_step();
-        QCOMPARE(waits, int(TForm1::kPausePeriodMs));
-        QCOMPARE(now - start, TForm1::kPausePeriodMs);
+        QCOMPARE(waits, 13);
+        QCOMPARE(now - start, 13u);
     }
 
     void realPause()

@@ -1,8 +1,12 @@
-// The bench drawing: what paint_st puts where, for every state.
+// The bench drawing: what paint_st puts where, for every state, and where the
+// needles stand over the drawn scales. Every place below is written out here
+// as the bench was laid out; none is read from the program's own tables, so
+// a number changed there shows up as a difference.
 #include "app/picture_box.h"
-#include "bench/bench_drawing.h"
+#include "tests/support/bench_wires.h"
 #include "tests/support/lab_fixture.h"
 
+#include <QGroupBox>
 #include <QLineF>
 #include <QPainter>
 #include <QPushButton>
@@ -11,11 +15,71 @@
 #include <cmath>
 
 using testing_support::Lab;
-using namespace bench;
 
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kSilver = 0xFFC0C0C0;
+const QSize kBench(641, 473);
+
+// The lit button of positions 0..4, and the four display digits.
+constexpr int kLitButtonX[5] = {220, 246, 272, 298, 324};
+constexpr int kLitButtonY = 398;
+const QPoint kDigitAt[4] = {{227, 353}, {247, 353}, {267, 353}, {287, 353}};
+const char *const kDisplay[5][4] = {
+    {"Img_c0", "Img_c1", "Img_c8", "Img_c0"}, // 0180
+    {"Img_c0", "Img_c2", "Img_c3", "Img_c0"}, // 0230
+    {"Img_c0", "Img_c3", "Img_c1", "Img_c3"}, // 0313
+    {"Img_c0", "Img_c4", "Img_c8", "Img_c0"}, // 0480
+    {"Img_c0", "Img_c9", "Img_c8", "Img_c0"}, // 0980
+};
+
+const QList<QList<QPoint>> &kWirePaths = testing_support::kBenchWires;
+
+// The two junction dots: the pixels each 6 x 6 ellipse may cover.
+const QRect kDotBoxes[2] = {QRect(367, 234, 6, 6), QRect(558, 234, 6, 6)};
+
+struct Piece {
+    const char *control;
+    QPoint at;
+    bool keyed; // drawn with its key colour left out
+};
+
+// What covers the bench for a state, in drawing order.
+QList<Piece> pieces(int switchOn, int pos)
+{
+    QList<Piece> out{{"Img_akum", {22, 312}, true}, {"Img_reo", {210, 337}, false}};
+    if (pos >= 0 && pos <= 4) {
+        out.push_back({"Img_kn", {kLitButtonX[pos], kLitButtonY}, true});
+        for (int i = 0; i < 4; ++i)
+            out.push_back({kDisplay[pos][i], kDigitAt[i], false});
+    }
+    out.push_back({switchOn ? "Img_vk1" : "Img_vk0", {30, 180}, false});
+    out.push_back({"Img_lamp", {410, 180}, true});
+    if (!switchOn)
+        out.push_back({"Img_l", {442, 200}, false});
+    out.push_back({"Img_amp", {35, 0}, false});
+    out.push_back({"Img_volt", {370, 0}, false});
+    return out;
+}
+
+const QImage &pictureOf(const TForm1 &f, const char *control, bool keyed)
+{
+    const auto *box = f.findChild<PictureBox *>(QLatin1String(control));
+    Q_ASSERT(box);
+    return box->picture().bitmap(keyed);
+}
+
+// The bench as its pictures alone make it: white, each picture at its place.
+QImage composed(const TForm1 &f, int switchOn, int pos)
+{
+    QImage img(kBench, QImage::Format_RGB32);
+    img.fill(kWhite);
+    QPainter p(&img);
+    for (const Piece &piece : pieces(switchOn, pos))
+        p.drawImage(piece.at, pictureOf(f, piece.control, piece.keyed));
+    return img;
+}
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
@@ -25,82 +89,111 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     return QLineF(p, a + t * ab).length();
 }
 
-// Distance from a pixel's centre to the nearest wire's centre line.
-double distanceToWires(QPoint px)
+QPoint unit(QPoint from, QPoint to)
 {
-    const QPointF c(px.x() + 0.5, px.y() + 0.5);
-    double best = 1e9;
-    for (const Wire &w : kWires) {
-        const auto path = w.path();
-        for (size_t i = 0; i + 1 < path.size(); ++i)
-            best = std::min(best, distanceToSegment(c, QPointF(path[i]) + QPointF(0.5, 0.5),
-                                                    QPointF(path[i + 1]) + QPointF(0.5, 0.5)));
-    }
-    return best;
+    return {(to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y())};
 }
 
-bool nearWireOrDot(QPoint px)
+// What each bench pixel must show where the wires and the dots pass.
+enum class Must : uchar {
+    Pictures, // 2 px or more from every wire: the pictures alone
+    Silver,   // on a wire's centre line, or beside it along its straight run
+    Free,     // diagonally next to a corner or an end, where the pen's finish decides
+    DotOrWhite,
+};
+
+const std::vector<Must> &rules()
 {
-    // Worked out once for the whole bench.
-    static const QImage mask = [] {
-        QImage m(kBenchSize, QImage::Format_Grayscale8);
-        for (int y = 0; y < m.height(); ++y)
-            for (int x = 0; x < m.width(); ++x) {
-                bool near = distanceToWires({x, y}) < 3.0;
-                for (const QRect &d : kDots)
-                    near = near || d.adjusted(-2, -2, 2, 2).contains(x, y);
-                m.scanLine(y)[x] = near ? 1 : 0;
+    static const std::vector<Must> map = [] {
+        const int w = kBench.width();
+        std::vector<Must> m(size_t(w * kBench.height()), Must::Pictures);
+        const auto cell = [&](QPoint p) -> Must & { return m[size_t(p.y() * w + p.x())]; };
+        for (int y = 0; y < kBench.height(); ++y)
+            for (int x = 0; x < w; ++x) {
+                double d = 1e9;
+                for (const auto &path : kWirePaths)
+                    for (qsizetype i = 0; i + 1 < path.size(); ++i)
+                        d = std::min(d, distanceToSegment(QPointF(x, y), path[i], path[i + 1]));
+                if (d < 2.0)
+                    cell({x, y}) = Must::Free;
+            }
+        for (const QRect &box : kDotBoxes)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (cell({x, y}) == Must::Pictures)
+                        cell({x, y}) = Must::DotOrWhite;
+        // The 3 px pen: the centre line from end to end, and one pixel either
+        // side of it between the ends.
+        for (const auto &path : kWirePaths)
+            for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+                const QPoint a = path[i], b = path[i + 1], dir = unit(a, b), side(dir.y(), dir.x());
+                const int len = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+                for (int s = 0; s <= len; ++s) {
+                    cell(a + s * dir) = Must::Silver;
+                    if (s > 0 && s < len) {
+                        cell(a + s * dir + side) = Must::Silver;
+                        cell(a + s * dir - side) = Must::Silver;
+                    }
+                }
             }
         return m;
     }();
-    return mask.rect().contains(px) && mask.constScanLine(px.y())[px.x()] != 0;
+    return map;
 }
 
-// Compares the bench at `at` with a picture drawn there, pixel by pixel,
-// wherever the picture is opaque and no wire passes.
-bool regionShows(const QImage &bench, QPoint at, const QImage &picture, QString *why = nullptr)
+Must rule(QPoint p) { return rules()[size_t(p.y() * kBench.width() + p.x())]; }
+
+QString at(QPoint p) { return QStringLiteral("at bench %1,%2").arg(p.x()).arg(p.y()); }
+
+// The wires drawn over the pictures from the points above. How a 3 px pen is
+// finished at corners and ends is the drawing library's; this one has round
+// ones, as the bench is drawn.
+QImage withWires(const QImage &pictures)
 {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QPoint b = at + QPoint(x, y);
-            if (qAlpha(picture.pixel(x, y)) != 255 || nearWireOrDot(b))
-                continue;
-            if ((bench.pixel(b) | 0xFF000000) != (picture.pixel(x, y) | 0xFF000000)) {
-                if (why)
-                    *why = QStringLiteral("differs at bench %1,%2").arg(b.x()).arg(b.y());
-                return false;
+    QImage img = pictures.copy();
+    QPainter p(&img);
+    p.setPen(QPen(QColor::fromRgb(kSilver), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const auto &path : kWirePaths)
+        p.drawPolyline(path.data(), int(path.size()));
+    return img;
+}
+
+// The bench's drawing checked against the pictures and the wires, pixel by
+// pixel. Where the pen's finish decides (next to corners and ends) the
+// pixels are those of the same wires drawn here; the dots' boxes and their
+// edges are junctionDots' part.
+QString benchDiffers(const QImage &bench, const QImage &pictures)
+{
+    if (bench.size() != kBench)
+        return QStringLiteral("bench is %1 x %2").arg(bench.width()).arg(bench.height());
+    const QImage wired = withWires(pictures);
+    for (int y = 0; y < kBench.height(); ++y)
+        for (int x = 0; x < kBench.width(); ++x) {
+            const QPoint p(x, y);
+            const QRgb got = bench.pixel(p);
+            switch (rule(p)) {
+            case Must::Silver:
+                if (got != kSilver)
+                    return QStringLiteral("no wire ") + at(p);
+                break;
+            case Must::DotOrWhite:
+                if (got != kSilver && got != kWhite)
+                    return QStringLiteral("neither dot nor its middle ") + at(p);
+                break;
+            case Must::Pictures:
+                if (got != pictures.pixel(p))
+                    return QStringLiteral("%1 where the pictures show %2 ")
+                               .arg(got, 8, 16).arg(pictures.pixel(p), 8, 16) + at(p);
+                break;
+            case Must::Free:
+                if (!kDotBoxes[0].adjusted(-1, -1, 1, 1).contains(p) && !kDotBoxes[1].adjusted(-1, -1, 1, 1).contains(p)
+                    && got != wired.pixel(p))
+                    return QStringLiteral("wire's corner or end differs ") + at(p);
+                break;
             }
         }
-    return true;
+    return {};
 }
-
-struct Drawn {
-    QPoint at;
-    const PictureBox *source;
-};
-
-// What covers the bench for a state, in drawing order, as the layout of the
-// bench describes it.
-QList<Drawn> drawnPictures(const TForm1 &f, int switchOn, int pos)
-{
-    QList<Drawn> out{{kBatteryAt, f.Img_akum}, {kRheostatAt, f.Img_reo}};
-    if (pos >= 0 && pos <= 4) {
-        out.push_back({litButtonAt(pos), f.Img_kn});
-        const PictureBox *digits[10] = {f.Img_c0, f.Img_c1, f.Img_c2, f.Img_c3, f.Img_c4,
-                                        nullptr,  nullptr,  nullptr,  f.Img_c8, f.Img_c9};
-        for (size_t i = 0; i < 4; ++i)
-            out.push_back({kDigitPlaces[i], digits[kDisplayTable[size_t(pos)][i]]});
-    }
-    out.push_back({kSwitchAt, switchOn ? f.Img_vk1 : f.Img_vk0});
-    out.push_back({kLampAt, f.Img_lamp});
-    if (!switchOn)
-        out.push_back({kUnlitAt, f.Img_l});
-    out.push_back({kAmmeterAt, f.Img_amp});
-    out.push_back({kVoltmeterAt, f.Img_volt});
-    return out;
-}
-
-const QImage &drawnBitmap(const PictureBox *box) { return box->picture().bitmap(box->transparent()); }
 
 } // namespace
 
@@ -123,17 +216,14 @@ private slots:
 
     void afterStartUp()
     {
+        // Open, position 0: lit button at 220, 0180, the open switch and the
+        // unlit lamp's overlay; the needles at their zeros.
         const QImage &bench = form().Img_osn->canvas();
-        QCOMPARE(bench.size(), QSize(641, 473));
-        QString why;
-        QVERIFY2(regionShows(bench, {220, 398}, drawnBitmap(form().Img_kn), &why), qPrintable(why));
-        const PictureBox *reading[4] = {form().Img_c0, form().Img_c1, form().Img_c8, form().Img_c0};
-        for (int i = 0; i < 4; ++i)
-            QVERIFY2(regionShows(bench, kDigitPlaces[size_t(i)], drawnBitmap(reading[i]), &why), qPrintable(why));
-        QVERIFY2(regionShows(bench, kSwitchAt, drawnBitmap(form().Img_vk0), &why), qPrintable(why));
-        QVERIFY2(regionShows(bench, kUnlitAt, drawnBitmap(form().Img_l), &why), qPrintable(why));
-        QCOMPARE(form().Img_str->pos(), QPoint(63, 72));
-        QCOMPARE(form().Img_str1->pos(), QPoint(398, 72));
+        const QString why = benchDiffers(bench, composed(form(), 0, 0));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(form().Img_osn->geometry(), QRect(8, 16, 641, 473));
+        QCOMPARE(form().Img_str->geometry(), QRect(63, 72, 10, 42));
+        QCOMPARE(form().Img_str1->geometry(), QRect(398, 72, 10, 42));
     }
 
     void everyState_data()
@@ -150,115 +240,173 @@ private slots:
         QFETCH(int, pos);
         draw(switchOn, pos);
         const QImage &bench = form().Img_osn->canvas();
-        QString why;
+        const QString why = benchDiffers(bench, composed(form(), switchOn, pos));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
 
-        // Each piece shows where it belongs, later pieces over earlier ones.
-        const QList<Drawn> pieces = drawnPictures(form(), switchOn, pos);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const Drawn &d = pieces[i];
-            const QImage &pic = drawnBitmap(d.source);
-            QImage visible = pic.convertToFormat(QImage::Format_ARGB32);
-            for (qsizetype j = i + 1; j < pieces.size(); ++j) { // blank out what later pieces cover
-                const QImage &over = drawnBitmap(pieces[j].source);
-                for (int y = 0; y < over.height(); ++y)
-                    for (int x = 0; x < over.width(); ++x) {
-                        const QPoint local = pieces[j].at + QPoint(x, y) - d.at;
-                        if (qAlpha(over.pixel(x, y)) == 255 && visible.rect().contains(local))
-                            visible.setPixel(local, 0);
-                    }
-            }
-            QVERIFY2(regionShows(bench, d.at, visible, &why),
-                     qPrintable(d.source->objectName() + QLatin1Char(' ') + why));
-        }
-
-        // The buttons that are not lit show the rheostat box's own beige buttons.
-        const QImage &box = drawnBitmap(form().Img_reo);
+        // The buttons that are not lit show the rheostat box's own; the lit
+        // one's four see-through corners show the box beneath it.
+        const QImage &box = pictureOf(form(), "Img_reo", false);
         for (int k = 0; k < 5; ++k) {
-            if (k == pos)
-                continue;
-            const QImage unlit = box.copy(10 + 26 * k, 61, 16, 16);
-            QVERIFY2(regionShows(bench, litButtonAt(k), unlit, &why), qPrintable(why));
-        }
-        if (pos <= 4) {
-            // The lit button's four see-through corners show the box beneath.
-            const QPoint at = litButtonAt(pos);
+            const QPoint button(kLitButtonX[k], kLitButtonY);
+            const QPoint inBox = button - QPoint(210, 337);
             for (const QPoint c : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
-                QCOMPARE(bench.pixel(at + c), box.pixel(at + c - kRheostatAt));
-        } else {
-            // Switched off: the display window stays white, no digit drawn.
-            const QImage window = box.copy(17, 16, 79, 33);
-            QVERIFY(regionShows(bench, kRheostatAt + QPoint(17, 16), window));
+                QCOMPARE(bench.pixel(button + c), box.pixel(inBox + c));
+            const bool lit = bench.copy(QRect(button, QSize(16, 16))) != box.copy(QRect(inBox, QSize(16, 16)));
+            QCOMPARE(lit, k == pos);
+        }
+        if (pos == 5) {
+            // Switched off: the display window shows the box alone, no digit.
+            const QRect window(227, 353, 287 + 19 - 227, 33);
+            QCOMPARE(bench.copy(window), box.copy(window.translated(-210, -337)).convertToFormat(bench.format()));
         }
     }
 
-    void uncoveredPixelsAreWhite_data() { everyState_data(); }
-    void uncoveredPixelsAreWhite()
+    void seeThroughShowsWhatIsBeneath_data() { everyState_data(); }
+    void seeThroughShowsWhatIsBeneath()
     {
+        // Key-coloured pixels of the battery and the lamp show the white bench.
         QFETCH(int, switchOn);
         QFETCH(int, pos);
         draw(switchOn, pos);
         const QImage &bench = form().Img_osn->canvas();
-        QImage covered(bench.size(), QImage::Format_Mono);
-        covered.fill(0);
-        for (const Drawn &d : drawnPictures(form(), switchOn, pos)) {
-            const QImage &pic = drawnBitmap(d.source);
-            for (int y = 0; y < pic.height(); ++y)
-                for (int x = 0; x < pic.width(); ++x)
-                    if (qAlpha(pic.pixel(x, y)) == 255)
-                        covered.setPixel(d.at + QPoint(x, y), 1);
-        }
-        int seeThroughShown = 0;
-        for (int y = 0; y < bench.height(); ++y)
-            for (int x = 0; x < bench.width(); ++x) {
-                const QPoint p(x, y);
-                if (covered.pixelIndex(p) || nearWireOrDot(p))
-                    continue;
-                QVERIFY2(bench.pixel(p) == kWhite, qPrintable(QStringLiteral("not white at %1,%2").arg(x).arg(y)));
-                // Key-coloured pixels of the battery and the lamp show the white bench.
-                if (QRect(kBatteryAt, form().Img_akum->size()).contains(p)
-                    || QRect(kLampAt, form().Img_lamp->size()).contains(p))
-                    ++seeThroughShown;
-            }
-        QVERIFY(seeThroughShown > 500);
-    }
-
-    void wiresAndDots()
-    {
-        const QImage &bench = form().Img_osn->canvas();
-        for (const Wire &w : kWires) {
-            const auto path = w.path();
-            for (size_t i = 0; i + 1 < path.size(); ++i) {
-                const QPoint a = path[i], b = path[i + 1];
-                const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-                const QPoint dir((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
-                for (int s = 0; s <= steps; ++s) {
-                    const QPoint p = a + s * dir;
-                    QVERIFY2(bench.pixel(p) == kWireColour,
-                             qPrintable(QStringLiteral("wire pixel %1,%2").arg(p.x()).arg(p.y())));
-                }
-            }
-        }
-        // Beside a wire, where nothing else is, the bench is white: the wire is 3 px wide.
-        const QPoint besides[] = {{625, 300}, {615, 300}, {400, 436}, {400, 442}, {7, 320}, {13, 320},
-                                  {100, 292}, {100, 298}, {280, 233}, {280, 239}};
-        for (const QPoint p : besides)
-            QVERIFY2(bench.pixel(p) == kWhite, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
-        for (const QRect &dot : kDots) {
-            int onlyDot = 0;
-            for (int y = dot.top(); y <= dot.bottom(); ++y)
-                for (int x = dot.left(); x <= dot.right(); ++x) {
-                    const QPoint p(x, y);
-                    const double r = QLineF(QPointF(p) + QPointF(0.5, 0.5), QRectF(dot).center()).length();
-                    if (r < 2.6 && distanceToWires(p) >= 2.0) {
-                        ++onlyDot;
-                        QCOMPARE(bench.pixel(p), kWireColour);
+        int shown = 0;
+        for (const auto &[control, place] : {std::pair{"Img_akum", QPoint(22, 312)}, std::pair{"Img_lamp", QPoint(410, 180)}}) {
+            const QImage &keyed = pictureOf(form(), control, true);
+            for (int y = 0; y < keyed.height(); ++y)
+                for (int x = 0; x < keyed.width(); ++x) {
+                    const QPoint b = place + QPoint(x, y);
+                    if (qAlpha(keyed.pixel(x, y)) == 0 && rule(b) == Must::Pictures) {
+                        // Img_l lies over the lamp while the switch is open.
+                        if (!switchOn && QRect(442, 200, 59, 71).contains(b))
+                            continue;
+                        QVERIFY2(bench.pixel(b) == kWhite, qPrintable(at(b)));
+                        ++shown;
                     }
                 }
-            QVERIFY2(onlyDot > 0, "no pixel of the dot lies off the wires");
-            // Outside the dot's box, away from the wires, the bench is white.
-            const QPoint outside = dot.bottomRight() + QPoint(2, 2);
-            QCOMPARE(bench.pixel(outside), kWhite);
         }
+        QVERIFY(shown > 500);
+    }
+
+    void junctionDots()
+    {
+        // Each dot is six pixels across in its box's middle rows and four in
+        // the rows above and below them; around its box the bench shows no
+        // more of it.
+        const QImage &bench = form().Img_osn->canvas();
+        for (const QRect &box : kDotBoxes) {
+            for (int y = box.top() + 1; y <= box.top() + 4; ++y) {
+                const bool middle = y == box.top() + 2 || y == box.top() + 3;
+                for (int x = box.left() + (middle ? 0 : 1); x <= box.right() - (middle ? 0 : 1); ++x)
+                    QVERIFY2(bench.pixel(x, y) == kSilver, qPrintable(at({x, y})));
+            }
+            for (int y = box.top() - 3; y <= box.bottom() + 3; ++y)
+                for (int x = box.left() - 3; x <= box.right() + 3; ++x)
+                    if (!box.contains(x, y) && rule({x, y}) == Must::Pictures)
+                        QVERIFY2(bench.pixel(x, y) == kWhite, qPrintable(at({x, y})));
+        }
+    }
+
+    void wireEnds()
+    {
+        // A wire stops at its last point. The 3 px pen's end reaches half its
+        // width past that point: with pixels sampled at their centres, one
+        // more pixel at a left or top end, none at a right or bottom one.
+        // Past that the bench shows what lies beneath, unless another wire
+        // passes there.
+        const QImage &bench = form().Img_osn->canvas();
+        const QImage pictures = composed(form(), 0, 0);
+        int seen = 0;
+        for (qsizetype w = 0; w < kWirePaths.size(); ++w) {
+            const auto &path = kWirePaths[w];
+            for (const auto &[end, before] : {std::pair{path.first(), path[1]}, std::pair{path.last(), path[path.size() - 2]}}) {
+                const QPoint dir = unit(before, end);
+                const int reach = (dir.x() < 0 || dir.y() < 0) ? 1 : 0;
+                double others = 1e9;
+                for (qsizetype o = 0; o < kWirePaths.size(); ++o)
+                    for (qsizetype i = 0; o != w && i + 1 < kWirePaths[o].size(); ++i)
+                        others = std::min(others, distanceToSegment(end + 2 * dir, kWirePaths[o][i], kWirePaths[o][i + 1]));
+                if (others < 2.0)
+                    continue; // wire 6 ends on wire 5
+                ++seen;
+                for (int k = 0; k <= reach; ++k)
+                    QVERIFY2(bench.pixel(end + k * dir) == kSilver, qPrintable(at(end + k * dir)));
+                const QPoint past = end + (reach + 1) * dir;
+                QVERIFY2(bench.pixel(past) == pictures.pixel(past), qPrintable(at(past)));
+            }
+        }
+        QCOMPARE(seen, 14 - 1);
+    }
+
+    // The needles over the drawn scales: at each rest offset n the tip's two
+    // columns stand over the instruments' tick at 24 + n, in the rows just
+    // below the long ticks' ends.
+    void needleTipsOverTheTicks_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("ammeterLeft");
+        QTest::addColumn<int>("voltmeterLeft");
+        QTest::addColumn<int>("tickA"); // group-box columns of the ticks under the tips
+        QTest::addColumn<int>("tickV");
+        QTest::newRow("open, at zero") << -1 << 63 << 398 << 67 << 402;
+        QTest::newRow("closed at 0") << 0 << 213 << 548 << 217 << 552;
+        QTest::newRow("closed at 1") << 1 << 183 << 518 << 187 << 522;
+        QTest::newRow("closed at 2") << 2 << 153 << 488 << 157 << 492;
+        QTest::newRow("closed at 3") << 3 << 123 << 458 << 127 << 462;
+        QTest::newRow("closed at 4") << 4 << 93 << 428 << 97 << 432;
+    }
+    void needleTipsOverTheTicks()
+    {
+        QFETCH(int, position);
+        QFETCH(int, ammeterLeft);
+        QFETCH(int, voltmeterLeft);
+        QFETCH(int, tickA);
+        QFETCH(int, tickV);
+        TForm1 &f = form();
+        testing_support::skipPauses(f);
+        f.show();
+        f.Button2->click();
+        if (position >= 0) {
+            PictureBox *targets[] = {f.Img_kl0, f.Img_kl1, f.Img_kl2, f.Img_kl3, f.Img_kl4};
+            QTest::mouseClick(targets[position], Qt::LeftButton);
+            QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+        }
+        QCOMPARE(f.Img_str->geometry(), QRect(ammeterLeft, 72, 10, 42));
+        QCOMPARE(f.Img_str1->geometry(), QRect(voltmeterLeft, 72, 10, 42));
+
+        const QImage shown = f.GroupBox3->grab().toImage();
+        const auto dark = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 90; };
+        for (const auto &[tick, face] : {std::pair{tickA, 8 + 35}, std::pair{tickV, 8 + 370}}) {
+            // The needle's tip: rows 72..79 of the group box, dark in exactly
+            // two columns of the instrument's face, the tick's and the next.
+            for (int y = 72; y <= 79; ++y)
+                for (int x = face + 13; x <= face + 184; ++x)
+                    QVERIFY2(dark(x, y) == (x == tick || x == tick + 1),
+                             qPrintable(QStringLiteral("tip row %1, column %2").arg(y).arg(x)));
+            // The drawn long tick above it: rows 45..54 of the instrument,
+            // 16 lower in the group box, one column wide.
+            for (int y = 16 + 45; y <= 16 + 54; ++y) {
+                QVERIFY2(dark(tick, y), qPrintable(QStringLiteral("tick row %1, column %2").arg(y).arg(tick)));
+                if (y > 16 + 45) {
+                    QVERIFY(!dark(tick - 1, y));
+                    QVERIFY(!dark(tick + 1, y));
+                }
+            }
+            QVERIFY(!dark(tick, 16 + 55));
+        }
+    }
+
+    void clickTargetsOverTheButtons()
+    {
+        // Group-box coordinates: the bench bitmap at (8, 16), each position's
+        // target over its drawn button, the switch's over the switch's middle.
+        QCOMPARE(form().Img_osn->geometry(), QRect(8, 16, 641, 473));
+        const int left[5] = {228, 254, 280, 306, 332};
+        const PictureBox *targets[5] = {form().Img_kl0, form().Img_kl1, form().Img_kl2, form().Img_kl3, form().Img_kl4};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(targets[k]->geometry(), QRect(left[k], 414, 16, 16));
+            QCOMPARE(targets[k]->geometry().topLeft() - QPoint(8, 16), QPoint(kLitButtonX[k], kLitButtonY));
+        }
+        QCOMPARE(form().Img_vkl->geometry(), QRect(56, 208, 65, 60));
     }
 
     void redrawIsRepeatable_data() { everyState_data(); }
@@ -281,7 +429,7 @@ private slots:
         QCOMPARE(schema->size(), QSize(293, 180));
         const QImage &canvas = schema->canvas();
         QCOMPARE(canvas.size(), QSize(293, 180));
-        const QImage &diagram = drawnBitmap(form().Img_sh1);
+        const QImage &diagram = pictureOf(form(), "Img_sh1", true);
         QCOMPARE(diagram.size(), QSize(293, 174));
         int ink = 0;
         for (int y = 0; y < 180; ++y)

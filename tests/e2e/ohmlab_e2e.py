@@ -653,11 +653,38 @@ def scenario_lesson(lab, tmp):
     wait_mode(START_SIZE, "after the program ended")
 
 
+def catch_mid_sweep(lab, attempts=6):
+    """Clicks the switch until a screenshot shows a needle on its way: off
+    zero and short of full scale (position 0's rest offsets are 0 and 150).
+    A slide lasts about 0.4 s; on a loaded machine it may end between two
+    screenshots, and the next click then slides the needles the other way.
+    Returns the shot, the offsets it shows and when the click went out."""
+    for attempt in range(1, attempts + 1):
+        up = attempt % 2 == 1
+        step(f"click the switch (needles slide {'up' if up else 'down'})")
+        lab.click(IMG_VKL)
+        clicked = time.monotonic()
+        rest = ((FULL_SCALE, FULL_SCALE), "on") if up else ((0, 0), "off")
+        while True:
+            s = lab.shot()
+            offsets = lab.needles(s)
+            if any(o is not None and 0 < o < FULL_SCALE for o in offsets):
+                return s, offsets, clicked
+            if (offsets, lab.switch_state(s)) == rest:
+                step("the slide ended between two screenshots")
+                break
+            if time.monotonic() - clicked > 5:
+                lab.keep(s, "timeout")
+                raise Failure(f"the needles neither moved nor came to rest (last seen: {offsets})")
+    raise Failure(f"no screenshot caught a needle on its way in {attempts} slides")
+
+
 def scenario_close_during_slide(lab, tmp):
-    # Seen moving: the close goes out once a screenshot shows the ammeter
-    # needle on its way. Chained: one xdotool run clicks the switch and then,
-    # 30 ms later, "Закрыть"; the window's queue holds both clicks in order,
-    # so the close is handled inside the slide's first pauses.
+    # Seen moving: the close goes out once a screenshot shows a needle on its
+    # way. Chained: one xdotool run clicks the switch and then, 30 ms later,
+    # "Закрыть"; the window's queue holds both clicks in order, so the close
+    # comes right behind the switch's click, usually inside the slide's first
+    # pauses (not checked: nothing can see the slide between the two).
     for variant in ("SIGTERM", "Закрыть", "Закрыть 30 ms after the switch"):
         step(f"--- close by {variant} while the needles slide")
         expect_mode(START_SIZE, "before start")
@@ -677,20 +704,7 @@ def scenario_close_during_slide(lab, tmp):
                  "sleep", "0.03", "mousemove", str(cx), str(cy), "mousedown", "1", "mouseup", "1"])
             closed = time.monotonic()
         else:
-            step("click the switch")
-            lab.click(IMG_VKL)
-            clicked = time.monotonic()
-
-            def moving():
-                s = lab.shot()
-                a, v = lab.needles(s)
-                # Off zero but short of full scale: the ammeter is still on
-                # its way and the voltmeter's whole slide is still to come.
-                if a is not None and 0 < a < FULL_SCALE and lab.switch_state(s) == "off":
-                    return s, (a, v)
-                return None
-
-            shot, offsets = wait_for("the ammeter needle to leave zero", moving, 5, 0)
+            shot, offsets, clicked = catch_mid_sweep(lab)
             if variant == "SIGTERM":
                 lab.proc.send_signal(signal.SIGTERM)
             else:

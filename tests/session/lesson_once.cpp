@@ -5,11 +5,15 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/rest_state.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 using testing_support::Lab;
 
@@ -22,11 +26,31 @@ void type(QWidget *field, const char *text)
     QTest::keyClicks(field, QLatin1String(text));
 }
 
-// Clicks `target` once `ms` have passed, which lands inside a running slide.
-void clickLater(int ms, QWidget *target)
-{
-    QTimer::singleShot(ms, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
-}
+// Clicks a target inside the first pause of a slide in which `when` holds:
+// synchronised on where the needles stand, not on the clock. The pause itself
+// stays the program's own, real clock and real waiting.
+struct ClickInPause {
+    explicit ClickInPause(TForm1 &f) : form(f)
+    {
+        form.setPauseClock({}, [this](int ms) {
+            if (target && when(form.state)) {
+                QWidget *const t = std::exchange(target, nullptr);
+                clickedAt = form.state;
+                QTest::mouseClick(t, Qt::LeftButton);
+            }
+            TForm1::waitForEvents(ms);
+        });
+    }
+    void arm(QWidget *t, std::function<bool(const bench::BenchState &)> condition)
+    {
+        target = t;
+        when = std::move(condition);
+    }
+    TForm1 &form;
+    QWidget *target = nullptr;
+    std::function<bool(const bench::BenchState &)> when;
+    bench::BenchState clickedAt;
+};
 
 } // namespace
 
@@ -41,8 +65,9 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false); // as the program: closing Form1 ends the loop
         f.showCentred();
 
+        ClickInPause later(f);
         QString quizVerdict, resistanceVerdict;
-        bench::BenchState afterReading, afterNested;
+        bench::BenchState afterReading, afterNested, nestedAt, closedAt;
         QTimer::singleShot(0, &f, [&] {
             QTest::mouseClick(f.Button2, Qt::LeftButton);
             type(f.Ed_c_a, "0,02");
@@ -61,12 +86,20 @@ private slots:
             QTest::mouseClick(f.Button8, Qt::LeftButton);
             resistanceVerdict = f.Lbl_prav_r->text();
 
-            clickLater(40, f.Img_kl4); // while the needles go back down
+            // Position 4 while the needles go back down from 90.
+            later.arm(f.Img_kl4, [](const bench::BenchState &s) {
+                return s.target_a == 0 && s.needle_a > 0 && s.needle_a < 90;
+            });
             QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
             afterNested = f.state;
+            nestedAt = later.clickedAt;
 
-            clickLater(40, f.Button5); // while they climb
+            // "Закрыть" while they climb to 30.
+            later.arm(f.Button5, [](const bench::BenchState &s) {
+                return s.switch_on == 1 && s.target_a == 30 && s.needle_a > 0 && s.needle_a < 30;
+            });
             QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+            closedAt = later.clickedAt;
         });
         QCOMPARE(QApplication::exec(), 0);
 
@@ -75,14 +108,16 @@ private slots:
         QCOMPARE(afterReading.switch_on, 1);
         QCOMPARE(afterReading.needle_a, 90);
         QCOMPARE(afterReading.needle_v, 90);
+        QVERIFY(nestedAt.needle_a > 0 && nestedAt.needle_a < 90);
         QCOMPARE(afterNested.switch_on, 0);
         QCOMPARE(afterNested.reo_pos, 4);
-        QVERIFY(bench::isRestState(afterNested));
+        QVERIFY(testing_support::isRestState(afterNested));
         // Closed while the needles climbed: the slide still ran to its end.
+        QCOMPARE(closedAt.needle_a, 10);
         QVERIFY(app::LabApplication::terminating());
         QVERIFY(!f.isVisible());
         QCOMPARE(f.state.switch_on, 1);
-        QVERIFY(bench::isRestState(f.state));
+        QVERIFY(testing_support::isRestState(f.state));
         QCOMPARE(f.Img_str1->x(), f.state.zero_v + f.state.needle_v);
         QVERIFY(lab.reporter.texts.isEmpty());
 

@@ -13,6 +13,7 @@
 #include "app/error_text.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/rest_state.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -613,7 +614,7 @@ void Session::checkAtRest()
     const bench::BenchState &s = f.state;
     const QString st = QStringLiteral("switch_on %1, reo_pos %2, needle_a %3, needle_v %4")
                            .arg(s.switch_on).arg(s.reo_pos).arg(s.needle_a).arg(s.needle_v);
-    if (!bench::isRestState(s)) {
+    if (!testing_support::isRestState(s)) {
         fail(QStringLiteral("the bench is not at rest: ") + st);
         return;
     }

@@ -45,8 +45,7 @@ private:
     app::ErrorReporter *m_previous = nullptr;
 };
 
-// A window with a recording display and reporter. Its pauses are replaced by
-// `pause` when given (tests of the slides), otherwise they are real.
+// A window with a recording display and reporter, its pauses real.
 struct Lab {
     Lab()
     {
@@ -63,5 +62,12 @@ struct Lab {
     RecordingReporter reporter;
     std::unique_ptr<TForm1> form;
 };
+
+// Pauses that end at once and process no events: a clock that has moved on
+// a whole second at every reading.
+inline void skipPauses(TForm1 &form)
+{
+    form.setPauseClock([t = quint32(0)]() mutable { return t += 1000; }, [](int) {});
+}
 
 } // namespace testing_support
