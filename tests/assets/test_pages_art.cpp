@@ -127,10 +127,10 @@ void TestPagesArt::sizesAndFormat_data()
 {
     QTest::addColumn<void *>("draw");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("Image1") << reinterpret_cast<void *>(&art::titleLettering) << QSize(491, 125);
-    QTest::newRow("Image2") << reinterpret_cast<void *>(&art::photograph) << QSize(211, 212);
-    QTest::newRow("Image3") << reinterpret_cast<void *>(&art::procedureSheet) << QSize(716, 478);
-    QTest::newRow("Img_sh1") << reinterpret_cast<void *>(&art::circuitDiagram) << QSize(293, 174);
+    QTest::newRow("Image1") << reinterpret_cast<void *>(+[] { return art::titleLettering(); }) << QSize(491, 125);
+    QTest::newRow("Image2") << reinterpret_cast<void *>(+[] { return art::photograph(); }) << QSize(211, 212);
+    QTest::newRow("Image3") << reinterpret_cast<void *>(+[] { return art::procedureSheet(); }) << QSize(716, 478);
+    QTest::newRow("Img_sh1") << reinterpret_cast<void *>(+[] { return art::circuitDiagram(); }) << QSize(293, 174);
     QTest::newRow("icon") << reinterpret_cast<void *>(&art::icon) << QSize(48, 48);
 }
 
@@ -161,9 +161,9 @@ void TestPagesArt::keyedPicturesAvoidAmbiguousInk_data()
 {
     QTest::addColumn<void *>("draw");
     QTest::addColumn<double>("minKeyShare");
-    QTest::newRow("Image1") << reinterpret_cast<void *>(&art::titleLettering) << 0.35;
-    QTest::newRow("Image3") << reinterpret_cast<void *>(&art::procedureSheet) << 0.75;
-    QTest::newRow("Img_sh1") << reinterpret_cast<void *>(&art::circuitDiagram) << 0.80;
+    QTest::newRow("Image1") << reinterpret_cast<void *>(+[] { return art::titleLettering(); }) << 0.35;
+    QTest::newRow("Image3") << reinterpret_cast<void *>(+[] { return art::procedureSheet(); }) << 0.75;
+    QTest::newRow("Img_sh1") << reinterpret_cast<void *>(+[] { return art::circuitDiagram(); }) << 0.80;
 }
 
 // Pixels are either exactly the key or visible ink of at least (2,2,2); the
