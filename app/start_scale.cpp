@@ -18,7 +18,6 @@
 // After Qt: Xlib's macros must not reach Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 #endif
 
 namespace app {
@@ -82,57 +81,6 @@ double userFactor()
 struct DisplayClose {
     void operator()(Display *d) const { XCloseDisplay(d); }
 };
-struct ResourcesFree {
-    void operator()(XRRScreenResources *p) const { XRRFreeScreenResources(p); }
-};
-struct OutputFree {
-    void operator()(XRROutputInfo *p) const { XRRFreeOutputInfo(p); }
-};
-struct CrtcFree {
-    void operator()(XRRCrtcInfo *p) const { XRRFreeCrtcInfo(p); }
-};
-
-struct Output {
-    std::unique_ptr<XRROutputInfo, OutputFree> info;
-    std::unique_ptr<XRRCrtcInfo, CrtcFree> crtc;
-};
-
-// The output the display mode backend switches: the primary one if it shows
-// anything, else the first connected output that does, else any that does.
-std::optional<Output> switchedOutput(Display *display, XRRScreenResources &res)
-{
-    const auto showing = [&](RROutput id, bool mustBeConnected) -> std::optional<Output> {
-        Output out;
-        out.info.reset(XRRGetOutputInfo(display, &res, id));
-        if (!out.info || out.info->crtc == 0 || (mustBeConnected && out.info->connection != RR_Connected))
-            return std::nullopt;
-        out.crtc.reset(XRRGetCrtcInfo(display, &res, out.info->crtc));
-        if (!out.crtc || out.crtc->mode == 0)
-            return std::nullopt;
-        return out;
-    };
-    if (const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display)))
-        if (std::optional<Output> out = showing(primary, false))
-            return out;
-    for (const bool mustBeConnected : {true, false})
-        for (int i = 0; i < res.noutput; ++i)
-            if (std::optional<Output> out = showing(res.outputs[i], mustBeConnected))
-                return out;
-    return std::nullopt;
-}
-
-bool offersMode(const XRRScreenResources &res, const XRROutputInfo &output, const XRRCrtcInfo &crtc,
-                QSize size)
-{
-    const bool sideways = (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
-    const QSize wanted = sideways ? size.transposed() : size;
-    for (int i = 0; i < output.nmode; ++i)
-        for (int m = 0; m < res.nmode; ++m)
-            if (res.modes[m].id == output.modes[i] && int(res.modes[m].width) == wanted.width()
-                && int(res.modes[m].height) == wanted.height())
-                return true;
-    return false;
-}
 
 // The panels' share of the output, from the window manager's work area of
 // the current desktop; none where there is no work area or it makes no sense
@@ -193,13 +141,10 @@ std::optional<ScreenFacts> readX11(double &platform)
     if (mode) {
         const display::ScreenSize now = mode->screenSize();
         output.setSize({now.width, now.height});
-        const std::unique_ptr<XRRScreenResources, ResourcesFree> res{
-            XRRGetScreenResourcesCurrent(display.get(), DefaultRootWindow(display.get()))};
-        if (res) {
-            if (const std::optional<Output> out = switchedOutput(display.get(), *res)) {
-                output = QRect(out->crtc->x, out->crtc->y, int(out->crtc->width), int(out->crtc->height));
-                facts.labModeAvailable = offersMode(*res, *out->info, *out->crtc, kLabMode);
-            }
+        if (const auto out = display::x11::switchedOutput(*mode, unsigned(kLabMode.width()),
+                                                          unsigned(kLabMode.height()))) {
+            output = QRect(out->area.x, out->area.y, int(out->area.width), int(out->area.height));
+            facts.labModeAvailable = out->offersSize;
         }
     }
     facts.screenNow = output.size();

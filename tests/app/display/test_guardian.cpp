@@ -4,6 +4,7 @@
 // This executable is its own guardian: main() hands over as the program's does.
 
 #include "app/display_mode_guarded.h"
+#include "app/display_mode_x11.h"
 #include "app/guardian.h"
 
 #include <QTest>
@@ -88,16 +89,9 @@ ScreenSize rootSize()
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return {};
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    const std::optional<display::x11::Extent> size = display::x11::rootSize(display);
     XCloseDisplay(display);
-    return {quint16(width), quint16(height)};
+    return size ? ScreenSize{quint16(size->width), quint16(size->height)} : ScreenSize{};
 }
 
 bool setRoot(const char *size)
