@@ -99,6 +99,15 @@ bool setRoot(const char *size)
     return std::system((std::string("xrandr -s ") + size).c_str()) == 0;
 }
 
+// A guardian keeping 1280x1024 while the screen is at the lab's 1024x768, as
+// the lab leaves it; empty when either cannot be had.
+std::unique_ptr<app::Guardian> guardingTheSwitchedScreen()
+{
+    if (!setRoot("1024x768"))
+        return nullptr;
+    return app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+}
+
 // The signals a process ignores, from the kernel's account of it.
 unsigned long long ignoredSignals(pid_t pid)
 {
@@ -223,10 +232,9 @@ void TestGuardian::releasedItLeavesTheScreenAlone()
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
     // The screen is not at the saved size: a guardian that acted would show.
-    QVERIFY(setRoot("1024x768"));
-    QCOMPARE(rootSize(), (ScreenSize{1024, 768}));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
+    QCOMPARE(rootSize(), (ScreenSize{1024, 768}));
     const pid_t pid = guardian->pid();
     guardian->release();
     QCOMPARE(guardian->outcome(), std::optional(app::GuardianOutcome::Released));
@@ -239,8 +247,7 @@ void TestGuardian::theLabGoneItRestoresTheSavedSize()
 {
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
-    QVERIFY(setRoot("1024x768"));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
     const pid_t pid = guardian->pid();
     // The socket closes without the word, as when the lab dies.
@@ -257,8 +264,7 @@ void TestGuardian::terminalSignalsDoNotEndIt()
 {
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
-    QVERIFY(setRoot("1024x768"));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
     const pid_t pid = guardian->pid();
     const int terminal[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
