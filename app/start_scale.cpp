@@ -24,20 +24,6 @@ namespace app {
 
 namespace {
 
-// The platform plugin the application object will load: a -platform
-// argument first, then QT_QPA_PLATFORM, then the toolkit's own default,
-// which prefers Wayland in a Wayland session.
-bool willUseX11(int argc, char **argv)
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            platform = argv[i + 1];
-    if (!platform.isEmpty())
-        return platform.startsWith("xcb");
-    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
-}
-
 // A variable as it was before chooseStartScale set it.
 struct SavedVariable {
     const char *name;
@@ -78,10 +64,6 @@ double userFactor()
     return ok && f > 0 ? f : 1.0;
 }
 
-struct DisplayClose {
-    void operator()(Display *d) const { XCloseDisplay(d); }
-};
-
 // The panels' share of the output, from the window manager's work area of
 // the current desktop; none where there is no work area or it makes no sense
 // for this output (a work area spanning several monitors, say).
@@ -121,23 +103,20 @@ QMargins workAreaInsets(Display *display, QRect output)
             output.bottom() - inside.bottom()};
 }
 
-std::optional<ScreenFacts> readX11(double &platform)
+ScreenFacts readX11(Display *display, double &platform)
 {
-    const std::unique_ptr<Display, DisplayClose> display{XOpenDisplay(nullptr)};
-    if (!display)
-        return std::nullopt;
     // A request the server refuses must not end the program.
-    display::x11::ErrorTrap trap(display.get());
+    display::x11::ErrorTrap trap(display);
     ScreenFacts facts;
-    const char *resources = XResourceManagerString(display.get());
+    const char *resources = XResourceManagerString(display);
     platform = platformRatio(resources ? xftDpi(resources) : 0);
     facts.desktopRatio = platform * userFactor();
 
     // The backend that will switch the mode tells the size it will save;
     // it gives none where it will not switch (Xwayland, no RandR 1.2).
-    const std::unique_ptr<display::DisplayMode> mode = display::x11::createX11DisplayMode(display.get());
-    const int screen = DefaultScreen(display.get());
-    QRect output(0, 0, DisplayWidth(display.get(), screen), DisplayHeight(display.get(), screen));
+    const std::unique_ptr<display::DisplayMode> mode = display::x11::createX11DisplayMode(display);
+    const int screen = DefaultScreen(display);
+    QRect output(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
     if (mode) {
         const display::ScreenSize now = mode->screenSize();
         output.setSize({now.width, now.height});
@@ -148,7 +127,7 @@ std::optional<ScreenFacts> readX11(double &platform)
         }
     }
     facts.screenNow = output.size();
-    facts.insets = workAreaInsets(display.get(), output);
+    facts.insets = workAreaInsets(display, output);
     return facts;
 }
 
@@ -156,20 +135,18 @@ std::optional<ScreenFacts> readX11(double &platform)
 
 } // namespace
 
-std::optional<WindowScale> chooseStartScale(int argc, char **argv)
+std::optional<WindowScale> chooseStartScale(Display *x11)
 {
-    if (!willUseX11(argc, argv) || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
+    if (!x11 || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
         || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
         return std::nullopt;
 #if defined(OHM_HAVE_X11)
     double platform = 1.0;
-    const std::optional<ScreenFacts> facts = readX11(platform);
-    if (!facts)
-        return std::nullopt;
-    setStartInsets(facts->insets);
-    const WindowScale chosen = chooseWindowScale(*facts);
+    const ScreenFacts facts = readX11(x11, platform);
+    setStartInsets(facts.insets);
+    const WindowScale chosen = chooseWindowScale(facts);
     setStartChoice(chosen);
-    if (chosen.scale == facts->desktopRatio && chosen.scale >= 1.0) {
+    if (chosen.scale == facts.desktopRatio && chosen.scale >= 1.0) {
         // The toolkit gives this scale by itself.
     } else if (chosen.scale <= 1.0) {
         // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
@@ -185,7 +162,6 @@ std::optional<WindowScale> chooseStartScale(int argc, char **argv)
     }
     return chosen;
 #else
-    Q_UNUSED(argv);
     return std::nullopt;
 #endif
 }
