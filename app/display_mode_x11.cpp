@@ -162,8 +162,11 @@ double refreshOf(const XRRModeInfo &mode)
                        (mode.modeFlags & RR_DoubleScan) != 0);
 }
 
-// The X screen's size as the server has it now (Xlib's DisplayWidth is the
-// size at connection time, and Qt's connection never brings it up to date).
+// A CRTC turned sideways shows its mode's width as the screen's height.
+bool sideways(const XRRCrtcInfo &crtc) { return (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0; }
+
+} // namespace
+
 std::optional<Extent> rootSize(Display *display)
 {
     Window root = 0;
@@ -178,6 +181,8 @@ std::optional<Extent> rootSize(Display *display)
         return std::nullopt;
     return Extent{width, height};
 }
+
+namespace {
 
 class X11DisplayMode final : public DisplayMode {
 public:
@@ -238,6 +243,26 @@ public:
         return makePlan(width, height, trap).has_value();
     }
 
+    std::optional<SwitchedOutput> switchedOutput(unsigned width, unsigned height) const
+    {
+        ErrorTrap trap(display_);
+        const Resources res{XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_))};
+        if (!res)
+            return std::nullopt;
+        const std::optional<Target> target = findTarget(*res);
+        if (!target || trap.sync() != 0)
+            return std::nullopt;
+        const XRRCrtcInfo &crtc = *target->crtcInfo;
+        const unsigned modeWidth = sideways(crtc) ? height : width;
+        const unsigned modeHeight = sideways(crtc) ? width : height;
+        SwitchedOutput out{{crtc.x, crtc.y, crtc.width, crtc.height}, false};
+        for (int i = 0; i < target->outputInfo->nmode && !out.offersSize; ++i) {
+            const XRRModeInfo *mode = findMode(*res, target->outputInfo->modes[i]);
+            out.offersSize = mode && mode->width == modeWidth && mode->height == modeHeight;
+        }
+        return out;
+    }
+
 private:
     // A change that the server can make: the mode to set on the target's
     // CRTC and the screen that then holds every monitor.
@@ -292,10 +317,8 @@ private:
             return std::nullopt;
         const XRRCrtcInfo &crtc = *target->crtcInfo;
 
-        // A CRTC turned sideways shows its mode's width as the screen's height.
-        const bool sideways = (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
-        const unsigned modeWidth = sideways ? height : width;
-        const unsigned modeHeight = sideways ? width : height;
+        const unsigned modeWidth = sideways(crtc) ? height : width;
+        const unsigned modeHeight = sideways(crtc) ? width : height;
 
         const XRRModeInfo *current = findMode(*res, crtc.mode);
         const double currentRefresh = current ? refreshOf(*current) : 0.0;
@@ -478,6 +501,12 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display)
     // The primary output arrived with RandR 1.3.
     const bool hasPrimary = major > 1 || minor >= 3;
     return std::make_unique<X11DisplayMode>(display, own, hasPrimary);
+}
+
+std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height)
+{
+    const auto *x11 = dynamic_cast<const X11DisplayMode *>(&mode);
+    return x11 ? x11->switchedOutput(width, height) : std::nullopt;
 }
 
 std::unique_ptr<DisplayMode> openX11DisplayMode(const std::string &displayName)

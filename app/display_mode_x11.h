@@ -57,6 +57,10 @@ Extent screenExtent(std::span<const CrtcArea> areas);
 // 96 dpi where the server reports no physical size.
 int millimetres(unsigned pixels, unsigned referencePixels, int referenceMm);
 
+// The X screen's size as the server has it now (Xlib's DisplayWidth is the
+// size at connection time, and Qt's connection never brings it up to date).
+std::optional<Extent> rootSize(Display *display);
+
 // True for the names Xwayland gives its outputs (XWAYLAND0, XWAYLAND1, ...).
 bool isXwaylandOutputName(std::string_view name);
 
@@ -71,6 +75,16 @@ bool isXwayland(Display *display);
 // own to the server DISPLAY names and closes it when it ends; a connection it
 // is given stays its owner's and must stay open while the backend is used.
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display);
+
+// The output that an XRandR backend (one made by the functions above) switches,
+// as it is now: where it shows, and whether it offers a mode of width x height
+// (turned as its CRTC is turned). Nothing for another backend, or when no
+// output shows anything.
+struct SwitchedOutput {
+    CrtcArea area;
+    bool offersSize = false;
+};
+std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height);
 
 // The XRandR backend on a connection of its own to the named display (the
 // one DISPLAY names when empty); nothing when it cannot be opened or used.

@@ -17,7 +17,10 @@ int main(int argc, char **argv)
     if (start.mustEnd())
         return start.exitStatus();
 
-    app::chooseStartScale(argc, argv); // before the toolkit fixes its scale factor
+    // Before the toolkit fixes its scale factor; read on the connection
+    // already open, which the toolkit then replaces with its own.
+    app::chooseStartScale(start.x11Connection());
+    start.closeConnection();
     app::LabApplication application(argc, argv);
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it

@@ -244,11 +244,20 @@ LabStart::LabStart(int argc, char **argv)
         if (const std::optional<unsigned long> window = m_instance->holdersWindow(3000))
             raiseWindow(display, *window);
         m_exitStatus = 0;
+        XCloseDisplay(display);
+        return;
     }
-    XCloseDisplay(display);
+    m_connection = display;
 }
 
-LabStart::~LabStart() = default;
+LabStart::~LabStart() { closeConnection(); }
+
+void LabStart::closeConnection()
+{
+    if (m_connection)
+        XCloseDisplay(m_connection);
+    m_connection = nullptr;
+}
 
 std::unique_ptr<display::DisplayMode> LabStart::displayMode(std::unique_ptr<display::DisplayMode> platform) const
 {
@@ -273,6 +282,7 @@ std::optional<unsigned long> SingleInstance::holdersWindow(int) const { return s
 
 LabStart::LabStart(int, char **) {}
 LabStart::~LabStart() = default;
+void LabStart::closeConnection() {}
 std::unique_ptr<display::DisplayMode> LabStart::displayMode(std::unique_ptr<display::DisplayMode> platform) const
 {
     return platform;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+typedef struct _XDisplay Display;
+
 namespace app {
 
 // The platform Qt will try first, from the -platform argument,
@@ -82,7 +84,14 @@ public:
     // Tells a later copy where to find this one's window.
     void windowShown(unsigned long window);
 
+    // The connection to the X display that Qt's xcb platform will open, for
+    // what else is read before the toolkit starts; null where Qt will not
+    // use X11, and once closed.
+    Display *x11Connection() const { return m_connection; }
+    void closeConnection();
+
 private:
+    Display *m_connection = nullptr;
     std::string m_display;
     std::unique_ptr<SingleInstance> m_instance;
     std::optional<int> m_exitStatus;

@@ -18,26 +18,11 @@
 // After Qt: Xlib's macros must not reach Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 #endif
 
 namespace app {
 
 namespace {
-
-// The platform plugin the application object will load: a -platform
-// argument first, then QT_QPA_PLATFORM, then the toolkit's own default,
-// which prefers Wayland in a Wayland session.
-bool willUseX11(int argc, char **argv)
-{
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            platform = argv[i + 1];
-    if (!platform.isEmpty())
-        return platform.startsWith("xcb");
-    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
-}
 
 // A variable as it was before chooseStartScale set it.
 struct SavedVariable {
@@ -79,61 +64,6 @@ double userFactor()
     return ok && f > 0 ? f : 1.0;
 }
 
-struct DisplayClose {
-    void operator()(Display *d) const { XCloseDisplay(d); }
-};
-struct ResourcesFree {
-    void operator()(XRRScreenResources *p) const { XRRFreeScreenResources(p); }
-};
-struct OutputFree {
-    void operator()(XRROutputInfo *p) const { XRRFreeOutputInfo(p); }
-};
-struct CrtcFree {
-    void operator()(XRRCrtcInfo *p) const { XRRFreeCrtcInfo(p); }
-};
-
-struct Output {
-    std::unique_ptr<XRROutputInfo, OutputFree> info;
-    std::unique_ptr<XRRCrtcInfo, CrtcFree> crtc;
-};
-
-// The output the display mode backend switches: the primary one if it shows
-// anything, else the first connected output that does, else any that does.
-std::optional<Output> switchedOutput(Display *display, XRRScreenResources &res)
-{
-    const auto showing = [&](RROutput id, bool mustBeConnected) -> std::optional<Output> {
-        Output out;
-        out.info.reset(XRRGetOutputInfo(display, &res, id));
-        if (!out.info || out.info->crtc == 0 || (mustBeConnected && out.info->connection != RR_Connected))
-            return std::nullopt;
-        out.crtc.reset(XRRGetCrtcInfo(display, &res, out.info->crtc));
-        if (!out.crtc || out.crtc->mode == 0)
-            return std::nullopt;
-        return out;
-    };
-    if (const RROutput primary = XRRGetOutputPrimary(display, DefaultRootWindow(display)))
-        if (std::optional<Output> out = showing(primary, false))
-            return out;
-    for (const bool mustBeConnected : {true, false})
-        for (int i = 0; i < res.noutput; ++i)
-            if (std::optional<Output> out = showing(res.outputs[i], mustBeConnected))
-                return out;
-    return std::nullopt;
-}
-
-bool offersMode(const XRRScreenResources &res, const XRROutputInfo &output, const XRRCrtcInfo &crtc,
-                QSize size)
-{
-    const bool sideways = (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
-    const QSize wanted = sideways ? size.transposed() : size;
-    for (int i = 0; i < output.nmode; ++i)
-        for (int m = 0; m < res.nmode; ++m)
-            if (res.modes[m].id == output.modes[i] && int(res.modes[m].width) == wanted.width()
-                && int(res.modes[m].height) == wanted.height())
-                return true;
-    return false;
-}
-
 // The panels' share of the output, from the window manager's work area of
 // the current desktop; none where there is no work area or it makes no sense
 // for this output (a work area spanning several monitors, say).
@@ -173,37 +103,31 @@ QMargins workAreaInsets(Display *display, QRect output)
             output.bottom() - inside.bottom()};
 }
 
-std::optional<ScreenFacts> readX11(double &platform)
+ScreenFacts readX11(Display *display, double &platform)
 {
-    const std::unique_ptr<Display, DisplayClose> display{XOpenDisplay(nullptr)};
-    if (!display)
-        return std::nullopt;
     // A request the server refuses must not end the program.
-    display::x11::ErrorTrap trap(display.get());
+    display::x11::ErrorTrap trap(display);
     ScreenFacts facts;
-    const char *resources = XResourceManagerString(display.get());
+    const char *resources = XResourceManagerString(display);
     platform = platformRatio(resources ? xftDpi(resources) : 0);
     facts.desktopRatio = platform * userFactor();
 
     // The backend that will switch the mode tells the size it will save;
     // it gives none where it will not switch (Xwayland, no RandR 1.2).
-    const std::unique_ptr<display::DisplayMode> mode = display::x11::createX11DisplayMode(display.get());
-    const int screen = DefaultScreen(display.get());
-    QRect output(0, 0, DisplayWidth(display.get(), screen), DisplayHeight(display.get(), screen));
+    const std::unique_ptr<display::DisplayMode> mode = display::x11::createX11DisplayMode(display);
+    const int screen = DefaultScreen(display);
+    QRect output(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
     if (mode) {
         const display::ScreenSize now = mode->screenSize();
         output.setSize({now.width, now.height});
-        const std::unique_ptr<XRRScreenResources, ResourcesFree> res{
-            XRRGetScreenResourcesCurrent(display.get(), DefaultRootWindow(display.get()))};
-        if (res) {
-            if (const std::optional<Output> out = switchedOutput(display.get(), *res)) {
-                output = QRect(out->crtc->x, out->crtc->y, int(out->crtc->width), int(out->crtc->height));
-                facts.labModeAvailable = offersMode(*res, *out->info, *out->crtc, kLabMode);
-            }
+        if (const auto out = display::x11::switchedOutput(*mode, unsigned(kLabMode.width()),
+                                                          unsigned(kLabMode.height()))) {
+            output = QRect(out->area.x, out->area.y, int(out->area.width), int(out->area.height));
+            facts.labModeAvailable = out->offersSize;
         }
     }
     facts.screenNow = output.size();
-    facts.insets = workAreaInsets(display.get(), output);
+    facts.insets = workAreaInsets(display, output);
     return facts;
 }
 
@@ -211,20 +135,18 @@ std::optional<ScreenFacts> readX11(double &platform)
 
 } // namespace
 
-std::optional<WindowScale> chooseStartScale(int argc, char **argv)
+std::optional<WindowScale> chooseStartScale(Display *x11)
 {
-    if (!willUseX11(argc, argv) || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
+    if (!x11 || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
         || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
         return std::nullopt;
 #if defined(OHM_HAVE_X11)
     double platform = 1.0;
-    const std::optional<ScreenFacts> facts = readX11(platform);
-    if (!facts)
-        return std::nullopt;
-    setStartInsets(facts->insets);
-    const WindowScale chosen = chooseWindowScale(*facts);
+    const ScreenFacts facts = readX11(x11, platform);
+    setStartInsets(facts.insets);
+    const WindowScale chosen = chooseWindowScale(facts);
     setStartChoice(chosen);
-    if (chosen.scale == facts->desktopRatio && chosen.scale >= 1.0) {
+    if (chosen.scale == facts.desktopRatio && chosen.scale >= 1.0) {
         // The toolkit gives this scale by itself.
     } else if (chosen.scale <= 1.0) {
         // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
@@ -240,7 +162,6 @@ std::optional<WindowScale> chooseStartScale(int argc, char **argv)
     }
     return chosen;
 #else
-    Q_UNUSED(argv);
     return std::nullopt;
 #endif
 }

@@ -4,18 +4,16 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/pause_recorder.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
-#include <functional>
-#include <map>
 
 #ifdef OHM_QPA_ACCESSIBILITY
 #include <private/qguiapplication_p.h>
@@ -104,38 +102,11 @@ struct PauseSeen {
     friend bool operator==(const PauseSeen &, const PauseSeen &) = default;
 };
 
-// Replaces the pause: records each pause and runs what the test put in for
-// that pause (1-based), then lets posted events run as the real pause does.
-struct Pauses {
-    explicit Pauses(TForm1 &f) : form(f)
-    {
-        // A clock that lets each pause's time pass at its one wait.
-        form.setPauseClock([this] { return now; }, [this](int ms) {
-            seen.push_back({form.Img_str->x(), form.Img_str1->x(), checked(form.Img_vkl)});
-            if (const auto it = inject.find(int(seen.size())); it != inject.end()) {
-                const auto action = it->second;
-                inject.erase(it);
-                action();
-            }
-            QCoreApplication::processEvents();
-            now += quint32(ms);
-        });
-    }
-    TForm1 &form;
-    quint32 now = 0;
-    QList<PauseSeen> seen;
-    std::map<int, std::function<void()>> inject;
-};
+// What each pause of a slide sees: the needles and the switch as read out.
+using Pauses = testing_support::PauseRecorder<PauseSeen>;
+using testing_support::postClick;
 
-void postMouseClick(QWidget *w)
-{
-    const QPointF c = QRectF(w->rect()).center();
-    const QPointF g = w->mapToGlobal(c);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, c, g, Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, c, g, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
+PauseSeen seenAtPause(TForm1 &f) { return {f.Img_str->x(), f.Img_str1->x(), checked(f.Img_vkl)}; }
 
 PictureBox *positionTarget(TForm1 &f, int pos)
 {
@@ -284,7 +255,7 @@ private slots:
     {
         Lab lab;
         TForm1 &f = *lab.form;
-        Pauses pauses(f);
+        Pauses pauses(f, seenAtPause);
         QAccessibleInterface *sw = accessible(f.Img_vkl);
         QVERIFY(sw->state().checkable);
         QVERIFY(!sw->state().checked);
@@ -298,16 +269,16 @@ private slots:
         QCOMPARE(f.state.switch_on, 1);
         QCOMPARE(f.Img_str->x(), 213);
         QCOMPARE(f.Img_str1->x(), 548);
-        QCOMPARE(pauses.seen.size(), 30);
+        QCOMPARE(pauses.pauses.size(), 30);
         QVERIFY(sw->state().checked);
         COMPARE_TOLD("Img_vkl", QAccessible::StateChanged, 1);
 
-        pauses.seen.clear();
+        pauses.pauses.clear();
         press(f.Img_vkl);
         QCOMPARE(f.state.switch_on, 0);
         QCOMPARE(f.Img_str->x(), 63);
         QCOMPARE(f.Img_str1->x(), 398);
-        QCOMPARE(pauses.seen.size(), 30);
+        QCOMPARE(pauses.pauses.size(), 30);
         QVERIFY(!sw->state().checked);
         COMPARE_TOLD("Img_vkl", QAccessible::StateChanged, 2);
     }
@@ -318,17 +289,17 @@ private slots:
     {
         Lab lab;
         TForm1 &f = *lab.form;
-        Pauses pauses(f);
+        Pauses pauses(f, seenAtPause);
         press(f.Img_vkl);
-        QCOMPARE(pauses.seen.size(), 30);
-        for (const PauseSeen &p : pauses.seen)
+        QCOMPARE(pauses.pauses.size(), 30);
+        for (const PauseSeen &p : pauses.pauses)
             QVERIFY(!p.switchChecked); // closing: still drawn open while the needles climb
         QVERIFY(checked(f.Img_vkl));
 
-        pauses.seen.clear();
+        pauses.pauses.clear();
         press(f.Img_vkl);
-        QCOMPARE(pauses.seen.size(), 30);
-        for (const PauseSeen &p : pauses.seen)
+        QCOMPARE(pauses.pauses.size(), 30);
+        for (const PauseSeen &p : pauses.pauses)
             QVERIFY(p.switchChecked); // opening: still drawn closed while the needles fall
         QVERIFY(!checked(f.Img_vkl));
     }
@@ -352,7 +323,7 @@ private slots:
         QFETCH(QString, reading);
         Lab lab;
         TForm1 &f = *lab.form;
-        Pauses pauses(f);
+        Pauses pauses(f, seenAtPause);
         QCOMPARE(descriptionOf(f.Img_str), QStringLiteral("0 делений"));
         // Start from the other end, closed, so that choosing opens the switch.
         press(positionTarget(f, 4 - position));
@@ -410,18 +381,18 @@ private slots:
         const auto run = [&](By by) {
             Lab lab;
             TForm1 &f = *lab.form;
-            Pauses pauses(f);
+            Pauses pauses(f, seenAtPause);
             if (atPause > 0) {
                 auto *target = f.findChild<PictureBox *>(second);
                 pauses.inject[atPause] = [by, target] {
                     if (by == By::Mouse)
-                        postMouseClick(target);
+                        postClick(target);
                     else
                         press(target);
                 };
             }
             clickBy(by, f.findChild<PictureBox *>(first));
-            return BenchRun{pauses.seen, f.state, {f.Img_str->x(), f.Img_str1->x()}};
+            return BenchRun{pauses.pauses, f.state, {f.Img_str->x(), f.Img_str1->x()}};
         };
         const BenchRun mouse = run(By::Mouse);
         const BenchRun action = run(By::Action);

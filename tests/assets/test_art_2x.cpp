@@ -1,6 +1,7 @@
 // The pictures drawn at twice the size, as the program carries them: each
 // keeps every point the bench relies on and every see-through area at twice
 // its coordinates, and reduced by half it looks like the picture itself.
+#include "tests/support/double_size.h"
 #include "tests/support/needle_wedge.h"
 #include "picture_probe.h"
 
@@ -26,36 +27,8 @@ bool legMetal(QRgb p)
 
 QString at(int x, int y) { return QStringLiteral("at (%1, %2)").arg(x).arg(y); }
 
-// Every device pixel of the picture pixel (x, y) of a double-size picture.
-bool everyPixel(const QImage &img, int x, int y, const std::function<bool(QRgb)> &test)
-{
-    for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-            if (!test(img.pixel(2 * x + dx, 2 * y + dy)))
-                return false;
-    return true;
-}
-
-// Each 2 x 2 block averaged, see-through pixels counted as white.
-QImage halved(const QImage &image)
-{
-    QImage out(image.width() / 2, image.height() / 2, QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x) {
-            int r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    QRgb p = image.pixel(2 * x + dx, 2 * y + dy);
-                    if (qAlpha(p) == 0)
-                        p = qRgb(255, 255, 255);
-                    r += qRed(p);
-                    g += qGreen(p);
-                    b += qBlue(p);
-                }
-            out.setPixel(x, y, qRgb((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
-        }
-    return out;
-}
+using testing_support::everyPixel;
+using testing_support::halved;
 
 } // namespace
 

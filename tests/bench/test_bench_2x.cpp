@@ -3,6 +3,7 @@
 // is still reckoned in layout pixels.
 #include "app/picture_box.h"
 #include "tests/support/bench_wires.h"
+#include "tests/support/double_size.h"
 #include "tests/support/lab_fixture.h"
 
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 
+using testing_support::drawBench;
 using testing_support::Lab;
 
 namespace {
@@ -23,25 +25,7 @@ constexpr QRgb kSilver = 0xFFC0C0C0;
 
 const QList<QList<QPoint>> &kWirePoints = testing_support::kBenchWires;
 
-// Each 2 x 2 block averaged: the bench as it would be at one device pixel
-// per layout pixel.
-QImage halved(const QImage &image)
-{
-    QImage out(image.width() / 2, image.height() / 2, QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x) {
-            int r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const QRgb p = image.pixel(2 * x + dx, 2 * y + dy);
-                    r += qRed(p);
-                    g += qGreen(p);
-                    b += qBlue(p);
-                }
-            out.setPixel(x, y, qRgb((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
-        }
-    return out;
-}
+using testing_support::halved;
 
 int difference(QRgb a, QRgb b)
 {
@@ -51,11 +35,8 @@ int difference(QRgb a, QRgb b)
 // The 2 x 2 device pixels of one layout pixel all have the colour.
 bool blockIs(const QImage &image, QPoint p, QRgb colour)
 {
-    for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-            if ((image.pixel(2 * p.x() + dx, 2 * p.y() + dy) | 0xFF000000u) != colour)
-                return false;
-    return true;
+    return testing_support::everyPixel(image, p.x(), p.y(),
+                                       [colour](QRgb q) { return (q | 0xFF000000u) == colour; });
 }
 
 } // namespace
@@ -65,13 +46,6 @@ class TestBench2x : public QObject {
 
     std::unique_ptr<Lab> lab;
     TForm1 &form() { return *lab->form; }
-
-    void draw(int switchOn, int pos)
-    {
-        form().state.switch_on = switchOn;
-        form().state.reo_pos = pos;
-        form().paint_st();
-    }
 
 private slots:
     void initTestCase() { QVERIFY(kScaled); }
@@ -127,13 +101,13 @@ private slots:
     {
         QFETCH(int, switchOn);
         QFETCH(int, pos);
-        draw(switchOn, pos);
+        drawBench(form(), switchOn, pos);
         const QImage large = form().Img_osn->canvas().copy();
         // The same drawing on a bitmap of one device pixel per layout pixel
         // uses the pictures at their own size, as on a 96 dpi screen.
         QImage &canvas = form().Img_osn->canvas();
         canvas = QImage(641, 473, QImage::Format_RGB32);
-        draw(switchOn, pos);
+        drawBench(form(), switchOn, pos);
         const QImage single = form().Img_osn->canvas();
         const QImage reduced = halved(large);
         QCOMPARE(reduced.size(), single.size());

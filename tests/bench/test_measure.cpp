@@ -3,6 +3,7 @@
 #include "app/entry_edit.h"
 #include "app/picture_box.h"
 #include "tests/support/lab_fixture.h"
+#include "tests/support/pause_recorder.h"
 #include "tests/support/rest_state.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <functional>
-#include <map>
 
 using testing_support::Lab;
 
@@ -26,41 +26,10 @@ struct Placement {
     friend bool operator==(const Placement &, const Placement &) = default;
 };
 
-// Replaces the pause's clock: every wait records where the needles stand,
-// runs what the test injected for that pause (as events posted to the
-// window, handled by the pause's own event processing), and lets the time
-// pass at once.
-struct PauseRecorder {
-    explicit PauseRecorder(TForm1 &f) : form(f)
-    {
-        form.setPauseClock([this] { return now; },
-                           [this](int ms) {
-                               pauses.push_back({form.Img_str->x(), form.Img_str1->x()});
-                               const auto it = inject.find(int(pauses.size()));
-                               if (it != inject.end()) {
-                                   const auto action = it->second;
-                                   inject.erase(it);
-                                   action();
-                               }
-                               QCoreApplication::processEvents();
-                               now += quint32(ms);
-                           });
-    }
-    TForm1 &form;
-    quint32 now = 0;
-    QList<Placement> pauses;
-    std::map<int, std::function<void()>> inject; // 1-based pause number
-};
+using PauseRecorder = testing_support::PauseRecorder<Placement>;
+using testing_support::postClick;
 
-void postClick(QWidget *w)
-{
-    const QPointF c = QRectF(w->rect()).center();
-    const QPointF g = w->mapToGlobal(c);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, c, g, Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, c, g, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
+Placement needlesOf(TForm1 &f) { return {f.Img_str->x(), f.Img_str1->x()}; }
 
 void click(QWidget *w)
 {
@@ -143,7 +112,7 @@ private slots:
     void init()
     {
         lab = std::make_unique<Lab>();
-        rec = std::make_unique<PauseRecorder>(form());
+        rec = std::make_unique<PauseRecorder>(form(), needlesOf);
         form().show();
         form().Button2->click();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));

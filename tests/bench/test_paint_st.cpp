@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+using testing_support::drawBench;
 using testing_support::Lab;
 
 namespace {
@@ -203,13 +204,6 @@ class TestPaintSt : public QObject {
     std::unique_ptr<Lab> lab;
     TForm1 &form() { return *lab->form; }
 
-    void draw(int switchOn, int pos)
-    {
-        form().state.switch_on = switchOn;
-        form().state.reo_pos = pos;
-        form().paint_st();
-    }
-
 private slots:
     void init() { lab = std::make_unique<Lab>(); }
     void cleanup() { lab.reset(); }
@@ -238,7 +232,7 @@ private slots:
     {
         QFETCH(int, switchOn);
         QFETCH(int, pos);
-        draw(switchOn, pos);
+        drawBench(form(), switchOn, pos);
         const QImage &bench = form().Img_osn->canvas();
         const QString why = benchDiffers(bench, composed(form(), switchOn, pos));
         QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -267,7 +261,7 @@ private slots:
         // Key-coloured pixels of the battery and the lamp show the white bench.
         QFETCH(int, switchOn);
         QFETCH(int, pos);
-        draw(switchOn, pos);
+        drawBench(form(), switchOn, pos);
         const QImage &bench = form().Img_osn->canvas();
         int shown = 0;
         for (const auto &[control, place] : {std::pair{"Img_akum", QPoint(22, 312)}, std::pair{"Img_lamp", QPoint(410, 180)}}) {
@@ -414,11 +408,11 @@ private slots:
     {
         QFETCH(int, switchOn);
         QFETCH(int, pos);
-        draw(switchOn, pos);
+        drawBench(form(), switchOn, pos);
         const QImage bench = form().Img_osn->canvas().copy();
         const QImage schema = form().Img_shema->canvas().copy();
-        draw(1 - switchOn, (pos + 2) % 6); // something else in between
-        draw(switchOn, pos);
+        drawBench(form(), 1 - switchOn, (pos + 2) % 6); // something else in between
+        drawBench(form(), switchOn, pos);
         QVERIFY(form().Img_osn->canvas() == bench);
         QVERIFY(form().Img_shema->canvas() == schema);
     }

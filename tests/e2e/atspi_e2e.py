@@ -23,16 +23,15 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ohmlab_e2e import Failure, lab_env  # noqa: E402
+
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 INNER = "--inside-session"
 
 TITLE = "Измерение сопротивления с помощью амперметра и вольтметра"
 SHEET_FIRST_SENTENCE = ("Цель работы: научиться измерять сопротивление проводника при помощи "
                         "амперметра и вольтметра.")
-
-
-class Failure(Exception):
-    pass
 
 
 def step(text):
@@ -268,9 +267,7 @@ def inner(ohmlab):
     import pyatspi
 
     tmp = tempfile.mkdtemp(prefix="ohmlab-atspi.")
-    runtime = os.path.join(tmp, "runtime")
-    os.mkdir(runtime, 0o700)
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env = dict(lab_env(tmp), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     lab = None

@@ -29,7 +29,6 @@ CRTC notifications, processes through /proc. This driver makes itself the
 reaped here and its exit status read.
 """
 
-import argparse
 import ctypes
 import os
 import re
@@ -40,7 +39,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ohmlab_e2e as e2e  # noqa: E402
@@ -554,15 +552,11 @@ SCENARIOS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("scenario", choices=sorted(SCENARIOS) + ["no-display"])
-    parser.add_argument("ohmlab")
-    parser.add_argument("--shots", required=True, help="directory for the screenshots")
-    args = parser.parse_args()
+    args = e2e.scenario_args(__doc__, list(SCENARIOS) + ["no-display"])
     exe = os.path.abspath(args.ohmlab)
-    tmp = tempfile.mkdtemp(prefix="ohmlab-safety.")
 
     if args.scenario == "no-display":
+        tmp = tempfile.mkdtemp(prefix="ohmlab-safety.")
         try:
             scenario_no_display(exe, tmp)
         except Failure as exc:
@@ -573,58 +567,18 @@ def main():
         step("no-display: passed")
         return 0
 
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
-        return 77
-    for tool in ("xdotool", "xwd", "xrandr", "xwininfo", "xev", "xkill", "xprop", "xclock", "xclip"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed", file=sys.stderr)
-            return 77
-    # Orphans of the lab (a guardian that outlives it) come to us.
-    libc = ctypes.CDLL(None, use_errno=True)
-    PR_SET_CHILD_SUBREAPER = 36
-    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-
-    shutil.rmtree(args.shots, ignore_errors=True)
-    os.makedirs(args.shots)
-    env = dict(os.environ)
-    runtime = os.path.join(tmp, "runtime")
-    os.mkdir(runtime, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env.pop("WAYLAND_DISPLAY", None)
-
-    lab = Lab(exe, args.shots, env)
-    failed = None
-    try:
+    def scenario(env, tmp, labs):
+        # Orphans of the lab (a guardian that outlives it) come to us.
+        libc = ctypes.CDLL(None, use_errno=True)
+        PR_SET_CHILD_SUBREAPER = 36
+        libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        lab = Lab(exe, args.shots, env)
+        labs.append(lab)
         SCENARIOS[args.scenario](lab, tmp)
-    except Failure as exc:
-        failed = str(exc)
-    except Exception as exc:  # a fault of the driver itself: report it the same way
-        traceback.print_exc()
-        failed = f"{type(exc).__name__}: {exc}"
-    finally:
-        if failed is not None:
-            try:
-                lab.keep(lab.shot(), "at-failure")
-            except Exception:
-                pass
-        lab.kill()
-        shutil.rmtree(tmp, ignore_errors=True)
 
-    if failed is not None:
-        step(f"FAILED: {failed}")
-        print("screenshots kept:", flush=True)
-        for path in lab.saved:
-            print(f"  {path}", flush=True)
-        return 1
-    shutil.rmtree(args.shots, ignore_errors=True)
-    try:
-        os.rmdir(os.path.dirname(os.path.abspath(args.shots)))  # only when empty
-    except OSError:
-        pass
-    step(f"{args.scenario}: passed")
-    return 0
+    return e2e.drive(args.scenario, args.shots, scenario,
+                     tools=e2e.X_TOOLS + ("xev", "xkill", "xprop", "xclock", "xclip"),
+                     prefix="ohmlab-safety.", drop=("WAYLAND_DISPLAY",))
 
 
 if __name__ == "__main__":

@@ -764,34 +764,58 @@ SCENARIOS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+def scenario_args(doc, choices):
+    """SCENARIO OHMLAB --shots DIR, as every scenario driver takes them."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("scenario", choices=sorted(choices))
     parser.add_argument("ohmlab")
     parser.add_argument("--shots", required=True, help="directory for the screenshots")
-    args = parser.parse_args()
+    return parser.parse_args()
 
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
-        return 77
-    for tool in ("xdotool", "xwd", "xrandr", "xwininfo"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed", file=sys.stderr)
-            return 77
 
-    shutil.rmtree(args.shots, ignore_errors=True)
-    os.makedirs(args.shots)
-    tmp = tempfile.mkdtemp(prefix="ohmlab-e2e.")
+def lab_env(tmp, drop=()):
+    """The environment a lab runs in: a private runtime directory under tmp,
+    Qt's X11 platform, and none of the variables named in drop."""
     env = dict(os.environ)
     runtime = os.path.join(tmp, "runtime")
     os.mkdir(runtime, 0o700)
     env["XDG_RUNTIME_DIR"] = runtime
     env["QT_QPA_PLATFORM"] = "xcb"
+    for name in drop:
+        env.pop(name, None)
+    return env
 
-    lab = Lab(os.path.abspath(args.ohmlab), args.shots, env)
+
+X_TOOLS = ("xdotool", "xwd", "xrandr", "xwininfo")
+
+
+def drive(name, shots, scenario, tools=X_TOOLS, prefix="ohmlab-e2e.", drop=()):
+    """Runs scenario(env, tmp, labs) on the X display and returns the exit
+    status: 77 (skipped) without a display or one of tools, 1 when it fails,
+    else what it returns (None for 0).
+
+    The scenario gets an environment from lab_env, a scratch directory and a
+    list to which it adds every Lab (anything with kill()) it starts; those
+    are killed at the end, whatever happened. A failure, or any other
+    exception of the driver itself, keeps a screenshot of the whole screen
+    and lists the screenshots left in shots; a pass removes them unless
+    OHMLAB_E2E_KEEP_SHOTS is set."""
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
+        return 77
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed", file=sys.stderr)
+            return 77
+
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
+    tmp = tempfile.mkdtemp(prefix=prefix)
+    labs = []
     failed = None
+    status = 0
     try:
-        SCENARIOS[args.scenario](lab, tmp)
+        status = scenario(lab_env(tmp, drop), tmp, labs) or 0
     except Failure as exc:
         failed = str(exc)
     except Exception as exc:  # a fault of the driver itself: report it the same way
@@ -800,28 +824,42 @@ def main():
     finally:
         if failed is not None:
             try:
-                lab.keep(lab.shot(), "at-failure")
+                Shot().save_png(os.path.join(shots, "at-failure.png"))
             except Exception:
                 pass
-        lab.kill()
+        for lab in labs:
+            lab.kill()
         shutil.rmtree(tmp, ignore_errors=True)
 
     if failed is not None:
         step(f"FAILED: {failed}")
         print("screenshots kept:", flush=True)
-        for path in lab.saved:
-            print(f"  {path}", flush=True)
+        for path in sorted(os.listdir(shots)) if os.path.isdir(shots) else ():
+            print(f"  {os.path.join(shots, path)}", flush=True)
         return 1
+    if status != 0:
+        return status
     if os.environ.get("OHMLAB_E2E_KEEP_SHOTS"):
-        print(f"screenshots kept in {args.shots}", flush=True)
+        print(f"screenshots kept in {shots}", flush=True)
     else:
-        shutil.rmtree(args.shots, ignore_errors=True)
+        shutil.rmtree(shots, ignore_errors=True)
         try:
-            os.rmdir(os.path.dirname(os.path.abspath(args.shots)))  # only when empty
+            os.rmdir(os.path.dirname(os.path.abspath(shots)))  # only when empty
         except OSError:
             pass
-    step(f"{args.scenario}: passed")
+    step(f"{name}: passed")
     return 0
+
+
+def main():
+    args = scenario_args(__doc__, SCENARIOS)
+
+    def scenario(env, tmp, labs):
+        lab = Lab(os.path.abspath(args.ohmlab), args.shots, env)
+        labs.append(lab)
+        SCENARIOS[args.scenario](lab, tmp)
+
+    return drive(args.scenario, args.shots, scenario)
 
 
 if __name__ == "__main__":

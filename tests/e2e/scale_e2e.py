@@ -18,13 +18,9 @@ one pixel per layout pixel, the window must look exactly as on a 96 dpi
 desktop. Built on the screenshot and input functions of ohmlab_e2e.py.
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ohmlab_e2e as e2e  # noqa: E402
@@ -250,65 +246,18 @@ SCENARIOS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("scenario", choices=sorted(SCENARIOS) + ["dark-theme"])
-    parser.add_argument("ohmlab")
-    parser.add_argument("--shots", required=True, help="directory for the screenshots")
-    args = parser.parse_args()
-
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
-        return 77
-    for tool in ("xdotool", "xwd", "xrandr", "xrdb"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed", file=sys.stderr)
-            return 77
-
-    shutil.rmtree(args.shots, ignore_errors=True)
-    os.makedirs(args.shots)
-    tmp = tempfile.mkdtemp(prefix="ohmlab-scale.")
-    env = dict(os.environ)
-    runtime = os.path.join(tmp, "runtime")
-    os.mkdir(runtime, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["QT_QPA_PLATFORM"] = "xcb"
-    for name in ("QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS",
-                 "QT_USE_PHYSICAL_DPI", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "GTK_THEME"):
-        env.pop(name, None)
-
+    args = e2e.scenario_args(__doc__, list(SCENARIOS) + ["dark-theme"])
     exe = os.path.abspath(args.ohmlab)
-    failed = None
-    status = 0
-    try:
-        if args.scenario == "dark-theme":
-            status = scenario_dark(exe, env, args.shots)
-        else:
-            scenario(exe, env, args.shots, *SCENARIOS[args.scenario])
-    except Failure as exc:
-        failed = str(exc)
-    except Exception as exc:  # a fault of the driver itself: report it the same way
-        traceback.print_exc()
-        failed = f"{type(exc).__name__}: {exc}"
-    finally:
-        if failed is not None:
-            try:
-                keep(args.shots, e2e.Shot(), "at-failure")
-            except Exception:
-                pass
-        shutil.rmtree(tmp, ignore_errors=True)
 
-    if failed is not None:
-        step(f"FAILED: {failed}")
-        print(f"screenshots kept in {args.shots}", flush=True)
-        return 1
-    if status == 77:
-        return 77
-    if os.environ.get("OHMLAB_E2E_KEEP_SHOTS"):
-        print(f"screenshots kept in {args.shots}", flush=True)
-    else:
-        shutil.rmtree(args.shots, ignore_errors=True)
-    step(f"{args.scenario}: passed")
-    return 0
+    def run_scenario(env, tmp, labs):
+        if args.scenario == "dark-theme":
+            return scenario_dark(exe, env, args.shots)
+        return scenario(exe, env, args.shots, *SCENARIOS[args.scenario])
+
+    return e2e.drive(args.scenario, args.shots, run_scenario,
+                     tools=("xdotool", "xwd", "xrandr", "xrdb"), prefix="ohmlab-scale.",
+                     drop=("QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS",
+                           "QT_USE_PHYSICAL_DPI", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "GTK_THEME"))
 
 
 if __name__ == "__main__":

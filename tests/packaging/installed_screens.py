@@ -17,9 +17,7 @@ import argparse
 import glob
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ohmlab_e2e as e2e  # noqa: E402
@@ -136,27 +134,7 @@ def main():
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
 
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no DISPLAY; run under tests/xorg/with-xorg.sh", file=sys.stderr)
-        return 77
-    for tool in ("xdotool", "xwd", "xrandr", "xwininfo", "xprop", "dpkg-deb"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed", file=sys.stderr)
-            return 77
-
-    shutil.rmtree(args.shots, ignore_errors=True)
-    os.makedirs(args.shots)
-    tmp = tempfile.mkdtemp(prefix="ohmlab-installed.")
-    env = dict(os.environ)
-    runtime = os.path.join(tmp, "runtime")
-    os.mkdir(runtime, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env.pop("DESTDIR", None)
-
-    labs = []
-    failed = None
-    try:
+    def scenario(env, tmp, labs):
         root = unpack(args.cpack, os.path.abspath(args.config), tmp)
         entry = desktop_entry(root)
         command = entry.get("Exec", "")
@@ -188,7 +166,6 @@ def main():
             for who, rgb in (("build", picture), ("installed", seen[name])):
                 path = os.path.join(args.shots, f"{name}-{who}.png")
                 Crop(rgb).save_png(path)
-                print(f"  kept {path}", flush=True)
             raise e2e.Failure(f"{name} screen: {different} pixels differ between the build tree's "
                               "program and the packaged one")
 
@@ -199,19 +176,10 @@ def main():
         if entry.get("StartupWMClass") not in names:
             raise e2e.Failure(f"StartupWMClass={entry.get('StartupWMClass')} is not in the window's {wm_class}")
         e2e.step(f"StartupWMClass={entry['StartupWMClass']} names the window's class")
-    except e2e.Failure as exc:
-        failed = str(exc)
-    finally:
-        for lab in labs:
-            lab.kill()
-        shutil.rmtree(tmp, ignore_errors=True)
 
-    if failed is not None:
-        e2e.step(f"FAILED: {failed}")
-        return 1
-    shutil.rmtree(args.shots, ignore_errors=True)
-    e2e.step("installed program: passed")
-    return 0
+    return e2e.drive("installed program", args.shots, scenario,
+                     tools=e2e.X_TOOLS + ("xprop", "dpkg-deb"), prefix="ohmlab-installed.",
+                     drop=("DESTDIR",))
 
 
 if __name__ == "__main__":

@@ -70,4 +70,13 @@ inline void skipPauses(TForm1 &form)
     form.setPauseClock([t = quint32(0)]() mutable { return t += 1000; }, [](int) {});
 }
 
+// The bench drawn as it stands with the switch and the rheostat at these
+// places, without a slide.
+inline void drawBench(TForm1 &form, int switchOn, int pos)
+{
+    form.state.switch_on = switchOn;
+    form.state.reo_pos = pos;
+    form.paint_st();
+}
+
 } // namespace testing_support

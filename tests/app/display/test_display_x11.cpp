@@ -271,6 +271,44 @@ private slots:
         QCOMPARE(readState(witness_).width, 2560u);
     }
 
+    // What the window's scale is computed for is the output that setSize
+    // changes: with two monitors, whichever of them is primary.
+    void switchedOutputIsTheOneSetSizeChanges()
+    {
+        QVERIFY(xrandr({"--addmode", "DUMMY1", "1024x768"}));
+        QVERIFY(xrandr({"--addmode", "DUMMY1", "1280x1024"}));
+        QVERIFY(xrandr({"--output", "DUMMY1", "--mode", "1024x768", "--pos", "1280x0", "--primary"}));
+        const auto restore = qScopeGuard([&] {
+            xrandr({"--output", "DUMMY1", "--off", "--output", "DUMMY0", "--mode", "1280x1024",
+                    "--primary", "--fb", "1280x1024"});
+        });
+        const auto mode = display::x11::createX11DisplayMode(witness_);
+        QVERIFY(mode);
+
+        const auto out = display::x11::switchedOutput(*mode, 1280, 1024);
+        QVERIFY(out);
+        QCOMPARE(QRect(out->area.x, out->area.y, int(out->area.width), int(out->area.height)),
+                 QRect(1280, 0, 1024, 768));
+        QVERIFY(out->offersSize);
+        QVERIFY(!display::x11::switchedOutput(*mode, 1111, 777)->offersSize);
+
+        mode->setSize(1280, 1024);
+        QCOMPARE(outputArea(witness_, "DUMMY1"), QRect(1280, 0, 1280, 1024));
+        const auto after = display::x11::switchedOutput(*mode, 1280, 1024);
+        QVERIFY(after);
+        QCOMPARE(after->area.width, 1280u);
+        QCOMPARE(after->area.x, 1280);
+
+        // Another backend has no XRandR output to tell.
+        class Other final : public display::DisplayMode {
+        public:
+            ScreenSize screenSize() const override { return {1280, 1024}; }
+            void setSize(quint16, quint16) override {}
+            bool switches(quint16, quint16) const override { return false; }
+        };
+        QVERIFY(!display::x11::switchedOutput(Other(), 1024, 768));
+    }
+
     // Qt falls back to X11 when WAYLAND_DISPLAY names no compositor: the
     // variable proves nothing, and a plain X server is still switched.
     void strayWaylandDisplayStillSwitches()

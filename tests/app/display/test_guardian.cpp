@@ -4,6 +4,7 @@
 // This executable is its own guardian: main() hands over as the program's does.
 
 #include "app/display_mode_guarded.h"
+#include "app/display_mode_x11.h"
 #include "app/guardian.h"
 
 #include <QTest>
@@ -88,21 +89,23 @@ ScreenSize rootSize()
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return {};
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    const std::optional<display::x11::Extent> size = display::x11::rootSize(display);
     XCloseDisplay(display);
-    return {quint16(width), quint16(height)};
+    return size ? ScreenSize{quint16(size->width), quint16(size->height)} : ScreenSize{};
 }
 
 bool setRoot(const char *size)
 {
     return std::system((std::string("xrandr -s ") + size).c_str()) == 0;
+}
+
+// A guardian keeping 1280x1024 while the screen is at the lab's 1024x768, as
+// the lab leaves it; empty when either cannot be had.
+std::unique_ptr<app::Guardian> guardingTheSwitchedScreen()
+{
+    if (!setRoot("1024x768"))
+        return nullptr;
+    return app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
 }
 
 // The signals a process ignores, from the kernel's account of it.
@@ -229,10 +232,9 @@ void TestGuardian::releasedItLeavesTheScreenAlone()
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
     // The screen is not at the saved size: a guardian that acted would show.
-    QVERIFY(setRoot("1024x768"));
-    QCOMPARE(rootSize(), (ScreenSize{1024, 768}));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
+    QCOMPARE(rootSize(), (ScreenSize{1024, 768}));
     const pid_t pid = guardian->pid();
     guardian->release();
     QCOMPARE(guardian->outcome(), std::optional(app::GuardianOutcome::Released));
@@ -245,8 +247,7 @@ void TestGuardian::theLabGoneItRestoresTheSavedSize()
 {
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
-    QVERIFY(setRoot("1024x768"));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
     const pid_t pid = guardian->pid();
     // The socket closes without the word, as when the lab dies.
@@ -263,8 +264,7 @@ void TestGuardian::terminalSignalsDoNotEndIt()
 {
     if (!onPrivateServer())
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
-    QVERIFY(setRoot("1024x768"));
-    auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), {1280, 1024});
+    auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
     const pid_t pid = guardian->pid();
     const int terminal[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
