@@ -168,7 +168,7 @@ void TForm1::FormCreate(QObject *)
     saved_width = screen.width;
     saved_height = screen.height;
 
-    m_display.setSize(1024, 768);
+    m_display.setSize(quint16(app::kLabMode.width()), quint16(app::kLabMode.height())); // 1024 x 768
 
     // The outer 1008 x 695 of the layout is this client inside the frame it was
     // drawn for; the window manager adds its own frame around it.

@@ -17,13 +17,17 @@ QRect FrameGroupBox::frameLines() const
 {
     if (m_frameLines.isNull()) {
         // What the style paints, drawn once at one pixel per logical pixel on
-        // a see-through image: its painted extent is the frame's outer edge.
-        QImage probe(size(), QImage::Format_ARGB32_Premultiplied);
+        // a small see-through image: its painted extent is the frame's outer
+        // edge. How far that lies inside the box does not depend on the box's
+        // size, so a small box tells it for this one.
+        constexpr int kProbe = 64;
+        QImage probe(kProbe, kProbe, QImage::Format_ARGB32_Premultiplied);
         probe.fill(Qt::transparent);
         {
             QPainter p(&probe);
             QStyleOptionGroupBox opt;
             initStyleOption(&opt);
+            opt.rect = probe.rect();
             style()->drawComplexControl(QStyle::CC_GroupBox, &opt, &p, this);
         }
         int left = probe.width(), top = probe.height(), right = -1, bottom = -1;
@@ -38,7 +42,8 @@ QRect FrameGroupBox::frameLines() const
                 bottom = std::max(bottom, y);
             }
         }
-        m_frameLines = right < 0 ? rect() : QRect(QPoint(left, top), QPoint(right, bottom));
+        m_frameLines = right < 0 ? rect()
+                                 : rect().adjusted(left, top, right - (kProbe - 1), bottom - (kProbe - 1));
     }
     return m_frameLines;
 }

@@ -1,6 +1,7 @@
 #include "app/lab_application.h"
 
 #include "app/error_text.h"
+#include "app/layout.h"
 #include "app/reporter.h"
 #include "app/start_scale.h"
 
@@ -76,7 +77,7 @@ bool LabApplication::installFontsFrom(const QString &folder)
 {
     // The family the layout names: a file of another family would leave the
     // window to whatever the font database substitutes.
-    const QString family = QStringLiteral("Liberation Sans");
+    const QString family = layout::fontFamily();
     QList<int> loaded;
     for (const QString &name : fontFiles()) {
         const QString path = QDir(folder).filePath(name);

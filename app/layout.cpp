@@ -133,12 +133,14 @@ QString windowCaption()
 
 std::span<const Control> controls() { return kControls; }
 
+QString fontFamily() { return QStringLiteral("Liberation Sans"); }
+
 QFont font(FontRole role)
 {
     // Heights are pixel heights without internal leading, as the layout was
     // drawn at 96 pixels per inch. "Arial" and "MS Sans Serif" of the layout are
-    // the embedded Liberation Sans, named directly: a family the font database
-    // must look up through substitutes costs a fallback search at start-up.
+    // Liberation Sans, named directly: a family the font database must look up
+    // through substitutes costs a fallback search at start-up.
     struct Face {
         FontRole role;
         int pixelSize;
@@ -151,7 +153,7 @@ QFont font(FontRole role)
         {FontRole::LabelFont, 16, true},
         {FontRole::EntryFont, 24, true},
     };
-    QFont f(QStringLiteral("Liberation Sans"));
+    QFont f(fontFamily());
     for (const Face &face : kFaces)
         if (face.role == role) {
             f.setPixelSize(face.pixelSize);

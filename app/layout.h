@@ -47,6 +47,9 @@ inline constexpr QSize kOuterSize{1008, 695};
 QString windowCaption();
 std::span<const Control> controls();
 QFont font(FontRole role);
+// The family every font of the layout is drawn with ("Arial" and "MS Sans
+// Serif" as the layout names them).
+QString fontFamily();
 
 // Creates every control as a child of `form` (the picture controls with their pictures).
 void build(QWidget *form);

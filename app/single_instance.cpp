@@ -133,15 +133,21 @@ SingleInstance::SingleInstance(const std::string &directory, const std::string &
     writeRecord(0);
 }
 
-bool SingleInstance::holderAlive() const
+SingleInstance::Record SingleInstance::readRecord() const
 {
     char line[64] = {};
-    const auto n = ::pread(m_fd, line, sizeof line - 1, 0);
-    long pid = 0;
-    unsigned long window = 0;
-    if (n <= 0 || std::sscanf(line, "%ld %lu", &pid, &window) < 1 || pid <= 0)
+    Record record;
+    if (::pread(m_fd, line, sizeof line - 1, 0) > 0)
+        std::sscanf(line, "%ld %lu", &record.pid, &record.window);
+    return record;
+}
+
+bool SingleInstance::holderAlive() const
+{
+    const Record record = readRecord();
+    if (record.pid <= 0)
         return true; // starting: not written yet
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    return ::kill(static_cast<pid_t>(record.pid), 0) == 0 || errno != ESRCH;
 }
 
 void SingleInstance::writeRecord(unsigned long window)
@@ -170,11 +176,7 @@ std::optional<unsigned long> SingleInstance::holdersWindow(int waitMs) const
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        char line[64] = {};
-        const auto n = ::pread(m_fd, line, sizeof line - 1, 0);
-        long pid = 0;
-        unsigned long window = 0;
-        if (n > 0 && std::sscanf(line, "%ld %lu", &pid, &window) == 2 && window != 0)
+        if (const unsigned long window = readRecord().window; window != 0)
             return window;
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;

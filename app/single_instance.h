@@ -57,6 +57,13 @@ public:
     std::optional<unsigned long> holdersWindow(int waitMs) const;
 
 private:
+    // What the holder wrote: its process and, once it shows, its window
+    // (zero where nothing is written yet).
+    struct Record {
+        long pid = 0;
+        unsigned long window = 0;
+    };
+    Record readRecord() const;
     bool holderAlive() const;
     void writeRecord(unsigned long window);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -135,11 +136,11 @@ ScreenFacts readX11(Display *display, double &platform)
 
 } // namespace
 
-std::optional<WindowScale> chooseStartScale(Display *x11)
+void chooseStartScale(Display *x11)
 {
     if (!x11 || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
         || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
-        return std::nullopt;
+        return;
 #if defined(OHM_HAVE_X11)
     double platform = 1.0;
     const ScreenFacts facts = readX11(x11, platform);
@@ -160,9 +161,6 @@ std::optional<WindowScale> chooseStartScale(Display *x11)
         // The platform's factor unrounded, so that the product is the scale chosen.
         setVariable("QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough"));
     }
-    return chosen;
-#else
-    return std::nullopt;
 #endif
 }
 

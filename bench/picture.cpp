@@ -64,16 +64,13 @@ std::optional<QRgb> gifKeyColour(const QByteArray &gif)
     return std::nullopt;
 }
 
-Picture::Picture(QByteArray bytes, Coding coding, QByteArray doubleSizeBytes)
+Picture::Picture(QByteArray bytes, Coding coding)
     : m_data(std::make_shared<Data>())
 {
     m_data->coding = coding;
     m_data->natural.bytes = std::move(bytes);
-    m_data->large.bytes = std::move(doubleSizeBytes);
-    if (coding == Coding::Gif) {
+    if (coding == Coding::Gif)
         m_data->natural.key = gifKeyColour(m_data->natural.bytes);
-        m_data->large.key = gifKeyColour(m_data->large.bytes);
-    }
 }
 
 namespace {

@@ -20,7 +20,7 @@ std::optional<QRgb> gifKeyColour(const QByteArray &gif);
 class Picture {
 public:
     Picture() = default;
-    Picture(QByteArray bytes, Coding coding, QByteArray doubleSizeBytes = {});
+    Picture(QByteArray bytes, Coding coding);
     // The picture and its double-size copy from the resources.
     static Picture fromResource(const PictureInfo &info);
 
