@@ -1,5 +1,5 @@
 // The colour-key rule: which pixels of a picture are left out when drawn.
-#include "app/picture_box.h"
+#include "window/widgets/picture_box.h"
 #include "bench/picture.h"
 #include "bench/picture_set.h"
 #include "tests/support/needle_wedge.h"

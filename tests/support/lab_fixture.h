@@ -4,10 +4,10 @@
 // an error reporter that records instead of showing a modal box, and a
 // window built as the program builds it.
 
-#include "app/display_mode.h"
-#include "app/form1.h"
-#include "app/lab_application.h"
-#include "app/reporter.h"
+#include "platform/display_mode.h"
+#include "window/form1.h"
+#include "window/lab_application.h"
+#include "window/reporter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,0 +1,107 @@
+#pragma once
+
+// What is settled before the toolkit starts: that there is a display to draw
+// on, and that this is the only copy of the lab on it for this user. A second
+// copy must never reach the mode change: it would save 1024 x 768 as the
+// size to come back to.
+
+#include "platform/display_mode.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+typedef struct _XDisplay Display;
+
+namespace app {
+
+// The platform Qt will try first, from the -platform argument,
+// QT_QPA_PLATFORM, or Qt's default for the session (Wayland in a Wayland
+// session, except under GNOME, where Qt keeps to X11); lower case, options
+// cut. `desktops` is XDG_CURRENT_DESKTOP and XDG_SESSION_DESKTOP together.
+std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType,
+                          const std::string &desktops);
+
+// The X display Qt's xcb platform will open: the -display argument, else
+// DISPLAY. Empty when neither names one.
+std::string x11DisplayName(int argc, char **argv, const char *displayVariable);
+
+// The part of a display name that tells one display from another:
+// "host:number" without the screen, a local host written as none, and only
+// characters that may stand in a file name.
+std::string displayKey(std::string_view displayName);
+
+// The lock one copy holds for as long as it runs; the system drops it when
+// the process ends in any way, so a killed copy leaves no lock behind.
+class SingleInstance {
+public:
+    // The lock for this user and display; `held()` is false when another
+    // copy has it. A holder that has died (its guardian still restoring) is
+    // waited for a moment. Where no lock file can be made, the lab runs
+    // unguarded.
+    SingleInstance(const std::string &directory, const std::string &displayName);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    bool held() const { return m_held; }
+    const std::string &path() const { return m_path; }
+    // The open lock; a guardian shares it, so that a copy that dies leaves
+    // it held until its guardian has set the size back.
+    int lockFd() const { return m_held ? m_fd : -1; }
+
+    // Written by the copy that holds the lock once its window shows.
+    void publishWindow(unsigned long window);
+    // The holder's window as published; waits for it up to `waitMs`.
+    std::optional<unsigned long> holdersWindow(int waitMs) const;
+
+private:
+    // What the holder wrote: its process and, once it shows, its window
+    // (zero where nothing is written yet).
+    struct Record {
+        long pid = 0;
+        unsigned long window = 0;
+    };
+    Record readRecord() const;
+    bool holderAlive() const;
+    void writeRecord(unsigned long window);
+
+    std::string m_path;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// The checks main() makes before building the application object.
+class LabStart {
+public:
+    LabStart(int argc, char **argv);
+    ~LabStart();
+    LabStart(const LabStart &) = delete;
+    LabStart &operator=(const LabStart &) = delete;
+
+    // True when the program must end now with exitStatus(): no display (a
+    // line on stderr says which), or another copy runs (its window has been
+    // brought to the front).
+    bool mustEnd() const { return m_exitStatus.has_value(); }
+    int exitStatus() const { return m_exitStatus.value_or(0); }
+
+    // The platform backend, watched over by a guardian on X11.
+    std::unique_ptr<display::DisplayMode> displayMode(std::unique_ptr<display::DisplayMode> platform) const;
+    // Tells a later copy where to find this one's window.
+    void windowShown(unsigned long window);
+
+    // The connection to the X display that Qt's xcb platform will open, for
+    // what else is read before the toolkit starts; null where Qt will not
+    // use X11, and once closed.
+    Display *x11Connection() const { return m_connection; }
+    void closeConnection();
+
+private:
+    Display *m_connection = nullptr;
+    std::string m_display;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::optional<int> m_exitStatus;
+};
+
+} // namespace app

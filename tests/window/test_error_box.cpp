@@ -1,0 +1,300 @@
+// The error box: its text rule, its caption, and the two nets that bring an
+// exception to it (a handler's guard and the application's notify()).
+// Built on app::LabApplication, as the program is, so main() is our own.
+#include "tests/support/lab_fixture.h"
+
+#include "window/widgets/entry_edit.h"
+#include "window/error_text.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using testing_support::Lab;
+using testing_support::RecordingReporter;
+
+namespace {
+
+// A display that cannot be switched.
+class BusyDisplay final : public display::DisplayMode {
+public:
+    display::ScreenSize screenSize() const override { return {1280, 1024}; }
+    void setSize(quint16, quint16) override { throw std::runtime_error("Display busy"); }
+};
+
+class ThrowingObject final : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("Event failed");
+        return QObject::event(e);
+    }
+};
+
+// Quits `loop` when its event arrives, proving the loop got that far.
+class Finisher final : public QObject {
+public:
+    explicit Finisher(QEventLoop &loop) : m_loop(loop) {}
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        reached = true;
+        m_loop.quit();
+        return true;
+    }
+    bool reached = false;
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+class TestErrorBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fullStopRule_data();
+    void fullStopRule();
+
+    void handlerErrorIsShownAndTheProgramGoesOn();
+    void failureInsideFormCreate();
+    void notifyNet();
+
+    void boxFitsTheScreen_data();
+    void boxFitsTheScreen();
+    void pasteIsKeptWholeAndReported();
+};
+
+void TestErrorBox::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
+    QTest::newRow("digit") << "Error 42" << "Error 42.";
+    QTest::newRow("question mark") << "Why?" << "Why?.";
+    QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
+    QTest::newRow("quote") << "'abc' is not a valid floating point value"
+                           << "'abc' is not a valid floating point value.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+    QTest::newRow("comma") << "Wait," << "Wait,";
+    QTest::newRow("blank") << "Wait " << "Wait ";
+    QTest::newRow("hyphen") << "Wait -" << "Wait -";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestErrorBox::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(app::errorBoxText(message), shown);
+}
+
+void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    form->Edit1->setText(QStringLiteral("0"));
+    form->Edit2->setText(QStringLiteral("10"));
+    form->Edit3->setText(QStringLiteral("20"));
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+
+    QCOMPARE(lab.reporter.texts, QStringList{QStringLiteral("Floating point division by zero.")});
+    QCOMPARE(lab.reporter.captions, QStringList{QCoreApplication::applicationName()});
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ohmlab"));
+
+    // The next click works as usual.
+    form->Edit1->setText(QStringLiteral("0,5"));
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(form->Lbl_prav_r->text(), QStringLiteral("Правильно"));
+    QCOMPARE(lab.reporter.texts.size(), 1);
+}
+
+void TestErrorBox::failureInsideFormCreate()
+{
+    RecordingReporter reporter;
+    BusyDisplay display;
+    app::LabApplication::resetTerminating();
+    {
+        TForm1 form(display);
+        QCOMPARE(reporter.texts, QStringList{QStringLiteral("Display busy.")});
+        QCOMPARE(reporter.captions, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(form.saved_width, quint16(1280));
+        QCOMPARE(form.saved_height, quint16(1024));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        QVERIFY(!form.P1->isVisible());
+        QVERIFY(!form.P2->isVisible());
+        QVERIFY(form.P3->isVisible());
+        QTest::mouseClick(form.Button7, Qt::LeftButton);
+        QCOMPARE(form.Ed_c_a->text(), QString());
+        QTest::mouseClick(form.Button6, Qt::LeftButton);
+        QCOMPARE(form.Lbl_prav->text(), QStringLiteral("Неправильно"));
+        QCOMPARE(reporter.texts.size(), 1);
+    }
+    // Setting the size back fails the same way, and is shown the same way.
+    QCOMPARE(reporter.texts, QStringList({QStringLiteral("Display busy."), QStringLiteral("Display busy.")}));
+}
+
+void TestErrorBox::notifyNet()
+{
+    RecordingReporter reporter;
+    ThrowingObject thrower;
+
+    QEvent direct(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &direct), false);
+    QCOMPARE(reporter.texts, QStringList{QStringLiteral("Event failed.")});
+    QCOMPARE(reporter.captions, QStringList{QCoreApplication::applicationName()});
+
+    // Inside a running loop: the loop carries on to the next event.
+    QEventLoop loop;
+    Finisher finisher(loop);
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&finisher, new QEvent(QEvent::User));
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(finisher.reached);
+    QCOMPARE(reporter.texts.size(), 2);
+    QCOMPARE(reporter.texts.last(), QStringLiteral("Event failed."));
+}
+
+namespace {
+
+// What the real message box showed, seen from a timer while it waits.
+struct SeenBox {
+    bool seen = false;
+    QRect frame;
+    QRect okButton;
+    QRect screen;
+    QString caption;
+    QString text;
+    bool scrolls = false;
+};
+
+SeenBox showThroughTheReporter(const QString &message)
+{
+    SeenBox seen;
+    app::ErrorReporter *const previous = app::setErrorReporter(nullptr); // the real box
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        QCoreApplication::processEvents(); // let it take its final size
+        seen.seen = true;
+        seen.frame = box->frameGeometry();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.screen = box->screen()->availableGeometry();
+        seen.caption = box->windowTitle();
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            seen.text = label->text();
+        seen.scrolls = box->findChild<QScrollArea *>() != nullptr;
+        ok->click();
+    });
+    poll.start();
+    // A box that never shows must not hold the test for ever.
+    QTimer::singleShot(20000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    try {
+        throw std::runtime_error(message.toStdString());
+    } catch (...) {
+        app::reportCurrentException();
+    }
+    app::setErrorReporter(previous);
+    return seen;
+}
+
+} // namespace
+
+void TestErrorBox::boxFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("scrolls");
+    const QString pasted(100 * 1000, u'7');
+    QTest::newRow("100 KB quoted in one word")
+        << QStringLiteral("'%1' is not a valid floating point value").arg(pasted) << true;
+    QString words;
+    while (words.size() < 100 * 1000)
+        words += QStringLiteral("0,5 В ");
+    QTest::newRow("100 KB of words") << QStringLiteral("'%1' is not a valid floating point value").arg(words)
+                                     << true;
+    QTest::newRow("a usual message") << QStringLiteral("Floating point division by zero") << false;
+}
+
+// Headless screens are 800 x 600: smaller than any classroom's.
+void TestErrorBox::boxFitsTheScreen()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, scrolls);
+    const SeenBox box = showThroughTheReporter(message);
+    QVERIFY(box.seen);
+    QVERIFY2(box.screen.contains(box.frame),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a %5x%6 screen")
+                            .arg(box.frame.width()).arg(box.frame.height())
+                            .arg(box.frame.x()).arg(box.frame.y())
+                            .arg(box.screen.width()).arg(box.screen.height())));
+    QVERIFY(box.screen.contains(box.okButton));
+    QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
+    // The text is all there, the full stop added as for any message.
+    QCOMPARE(box.text.size(), message.size() + 1);
+    QCOMPARE(box.text, message + u'.');
+    QCOMPARE(box.scrolls, scrolls);
+}
+
+// Pasted into the current's field, a 100 KB text is kept whole, and the
+// check's message quotes all of it.
+void TestErrorBox::pasteIsKeptWholeAndReported()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QString pasted;
+    for (int i = 0; pasted.size() < 100 * 1000; ++i)
+        pasted += QString::number(i % 10);
+    QGuiApplication::clipboard()->setText(pasted);
+    form->Edit1->setFocus();
+    QTest::keySequence(form->Edit1, QKeySequence::Paste);
+    QCOMPARE(form->Edit1->text().size(), 100 * 1000);
+    QCOMPARE(form->Edit1->text(), pasted);
+
+    form->Edit2->setText(QStringLiteral("6"));
+    form->Edit3->setText(QStringLiteral("20"));
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(lab.reporter.texts.size(), 1);
+    QCOMPARE(lab.reporter.texts.front(),
+             QStringLiteral("'%1' is not a valid floating point value.").arg(pasted));
+}
+
+int main(int argc, char **argv)
+{
+    app::LabApplication application(argc, argv);
+    application.setApplicationName(app::applicationTitle());
+    TestErrorBox test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_error_box.moc"

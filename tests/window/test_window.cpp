@@ -1,0 +1,432 @@
+// The window as built: its frame, its 70 components, start-up state, screens'
+// hidden pictures, cursors and tab order.
+#include "tests/support/lab_fixture.h"
+#include "tests/support/layout_table.h"
+
+#include "window/widgets/entry_edit.h"
+#include "window/layout.h"
+#include "window/widgets/picture_box.h"
+#include "window/widgets/shape_rect.h"
+#include "bench/picture_set.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <string>
+
+using testing_support::Lab;
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QString sizes(const QList<display::ScreenSize> &list)
+{
+    QStringList out;
+    for (const auto &s : list)
+        out << QStringLiteral("%1x%2").arg(s.width).arg(s.height);
+    return out.join(u' ');
+}
+
+const char *className(layout::Kind kind)
+{
+    switch (kind) {
+    case layout::Kind::Button: return "QPushButton";
+    case layout::Kind::Panel: return "QFrame";
+    case layout::Kind::GroupBox: return "FrameGroupBox"; // a QGroupBox that paints only its frame
+    case layout::Kind::Label: return "QLabel";
+    case layout::Kind::Edit: return "EntryEdit";
+    case layout::Kind::Picture: return "PictureBox";
+    case layout::Kind::Shape: return "ShapeRect";
+    case layout::Kind::Component: return "QObject";
+    }
+    return "";
+}
+
+struct ExpectedFont {
+    const char *family;
+    int pixelSize;
+    bool boldItalic;
+};
+
+// The five fonts of the window, by role. "Arial" and "MS Sans Serif" of the
+// layout are both drawn with the embedded Liberation Sans, named directly.
+ExpectedFont expectedFont(layout::FontRole role)
+{
+    switch (role) {
+    case layout::FontRole::WindowFont: return {"Liberation Sans", 11, false};
+    case layout::FontRole::NavigationFont: return {"Liberation Sans", 16, false};
+    case layout::FontRole::HeadingFont: return {"Liberation Sans", 21, false};
+    case layout::FontRole::LabelFont: return {"Liberation Sans", 16, true};
+    case layout::FontRole::EntryFont: return {"Liberation Sans", 24, true};
+    }
+    return {};
+}
+
+// The pictures that only serve as sources for the bench drawing and the diagram.
+const QStringList kNeverShown{
+    QStringLiteral("Img_sh1"), QStringLiteral("Img_akum"), QStringLiteral("Img_reo"),
+    QStringLiteral("Img_kn"),  QStringLiteral("Img_vk0"),  QStringLiteral("Img_vk1"),
+    QStringLiteral("Img_lamp"), QStringLiteral("Img_amp"), QStringLiteral("Img_l"),
+    QStringLiteral("Img_volt"), QStringLiteral("Img_c0"),  QStringLiteral("Img_c8"),
+    QStringLiteral("Img_c1"),  QStringLiteral("Img_c3"),  QStringLiteral("Img_c2"),
+    QStringLiteral("Img_c4"),  QStringLiteral("Img_c9"),
+};
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnTheTitleScreen();
+    void fixedFrame();
+    void panelsPlaces();
+    void answersEmptyAtStart();
+    void needlesAtZero();
+    void displaySwitchedOnceAtStart();
+    void caption();
+    void icon();
+
+    void components_data();
+    void components();
+    void nothingBeyondTheTable();
+    void creationOrderFollowsTheTable();
+    void label11HasTwoLines();
+    void hiddenPicturesStayHidden();
+
+    void clientSizeStays();
+    void handCursors();
+
+    void tabOrder_data();
+    void tabOrder();
+};
+
+void TestWindow::startsOnTheTitleScreen()
+{
+    // The table loads every screen visible; start-up hides two of them.
+    for (const char *panel : {"P1", "P2", "P3"}) {
+        const layout::Control *c = testing_support::layoutRow(panel);
+        QVERIFY(c);
+        QVERIFY(!(c->flags & layout::Hidden));
+    }
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QVERIFY(form->P1->isVisibleTo(form));
+    QVERIFY(!form->P2->isVisibleTo(form));
+    QVERIFY(!form->P3->isVisibleTo(form));
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(form->P1->isVisible());
+    QVERIFY(form->Label1->isVisible());
+    QVERIFY(form->GroupBox2->isVisible());
+    QVERIFY(!form->P2->isVisible());
+    QVERIFY(!form->P3->isVisible());
+}
+
+void TestWindow::fixedFrame()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QCOMPARE(form->minimumSize(), QSize(992, 657));
+    QCOMPARE(form->maximumSize(), QSize(992, 657));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::Window);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+}
+
+void TestWindow::panelsPlaces()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QCOMPARE(form->P3->geometry(), QRect(0, 0, form->width(), 617));
+    QCOMPARE(form->P3->width(), 992);
+    QCOMPARE(form->P2->geometry(), QRect(-8, 0, 992, 617));
+    QCOMPARE(form->P1->geometry(), QRect(0, 0, 992, 617));
+}
+
+void TestWindow::answersEmptyAtStart()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    for (EntryEdit *edit : {form->Ed_c_a, form->Ed_pred_a, form->Ed_c_v, form->Ed_pred_v,
+                            form->Edit1, form->Edit2, form->Edit3})
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName() + QLatin1String(": ") + edit->text()));
+    QCOMPARE(form->Lbl_prav->text(), QString());
+    QCOMPARE(form->Lbl_prav_r->text(), QString());
+    QVERIFY(lab.reporter.texts.isEmpty());
+}
+
+void TestWindow::needlesAtZero()
+{
+    Lab lab;
+    QCOMPARE(lab.form->Img_str->pos(), QPoint(63, 72));
+    QCOMPARE(lab.form->Img_str1->pos(), QPoint(398, 72));
+}
+
+void TestWindow::displaySwitchedOnceAtStart()
+{
+    Lab lab;
+    QCOMPARE(sizes(lab.display.requests), QStringLiteral("1024x768"));
+    QCOMPARE(lab.form->saved_width, quint16(1280));
+    QCOMPARE(lab.form->saved_height, quint16(1024));
+}
+
+void TestWindow::caption()
+{
+    Lab lab;
+    const QString title = lab.form->windowTitle();
+    const QString head = QStringLiteral("  Измерение сопротивления с помощью амперметра и вольтметра  (");
+    QVERIFY2(title.startsWith(head), qPrintable(title));
+    QVERIFY2(title.endsWith(u')'), qPrintable(title));
+    QVERIFY(title.size() > head.size() + 1);
+}
+
+void TestWindow::icon()
+{
+    if (!QFile::exists(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()))))
+        QSKIP("the window icon is not built in yet");
+    Lab lab;
+    QVERIFY(!lab.form->windowIcon().isNull());
+}
+
+void TestWindow::components_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const layout::Control &c : layout::controls())
+        QTest::newRow(std::string(c.name).c_str()) << qs(c.name);
+}
+
+void TestWindow::components()
+{
+    QFETCH(QString, name);
+    const std::string key = name.toStdString();
+    const layout::Control *c = testing_support::layoutRow(key);
+    QVERIFY(c);
+
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QObject *object = form->findChild<QObject *>(name);
+    QVERIFY2(object, "missing");
+    QCOMPARE(object->metaObject()->className(), className(c->kind));
+    QVERIFY(object->parent());
+    QCOMPARE(object->parent()->objectName(), qs(c->parent));
+
+    auto *w = qobject_cast<QWidget *>(object);
+    if (c->kind == layout::Kind::Component) {
+        QVERIFY(!w); // no visual presence
+        return;
+    }
+    QVERIFY(w);
+
+    // Place and size
+    const QRect table(c->left, c->top, c->width, c->height);
+    auto *picture = qobject_cast<PictureBox *>(w);
+    auto *label = qobject_cast<QLabel *>(w);
+    if (picture && (c->flags & layout::AutoSize) && !picture->picture().isEmpty()) {
+        QCOMPARE(w->pos(), table.topLeft());
+        QCOMPARE(w->size(), picture->picture().size());
+    } else if (label && (c->flags & layout::AutoSize) && c->text) {
+        // Sized to its one line of text. The embedded font has Arial's metrics,
+        // so that size is the table's within a few pixels.
+        QCOMPARE(w->pos(), table.topLeft());
+        const QFontMetrics metrics(label->font());
+        QVERIFY(w->width() >= metrics.horizontalAdvance(label->text()));
+        QVERIFY(w->height() >= metrics.height());
+        QVERIFY2(qAbs(w->width() - table.width()) <= 4 && qAbs(w->height() - table.height()) <= 4,
+                 qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+    } else {
+        QCOMPARE(w->geometry(), table);
+    }
+
+    // Font
+    const ExpectedFont font = expectedFont(c->font);
+    QCOMPARE(w->font().family(), QString::fromLatin1(font.family));
+    QCOMPARE(w->font().pixelSize(), font.pixelSize);
+    QCOMPARE(w->font().bold(), font.boldItalic);
+    QCOMPARE(w->font().italic(), font.boldItalic);
+
+    // Captions (the verdicts and the edits are emptied by start-up)
+    const QString text = c->text ? QString::fromUtf8(c->text) : QString();
+    if (auto *button = qobject_cast<QPushButton *>(w))
+        QCOMPARE(button->text(), text);
+    if (label) {
+        const bool verdict = name == u"Lbl_prav" || name == u"Lbl_prav_r";
+        QCOMPARE(label->text(), verdict ? QString() : text);
+        QCOMPARE(label->wordWrap(), bool(c->flags & layout::WordWrap));
+        QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), verdict);
+    }
+    if (picture) {
+        QCOMPARE(picture->transparent(), bool(c->flags & layout::Transparent));
+        QCOMPARE(picture->autoSize(), bool(c->flags & layout::AutoSize));
+    }
+
+    // Visibility: P2 and P3 are hidden by start-up, the rest as the table says.
+    const bool startHidden = (c->flags & layout::Hidden) || name == u"P2" || name == u"P3";
+    QCOMPARE(w->isHidden(), startHidden);
+}
+
+void TestWindow::nothingBeyondTheTable()
+{
+    Lab lab;
+    QSet<QString> table;
+    for (const layout::Control &c : layout::controls())
+        table.insert(qs(c.name));
+    QCOMPARE(table.size(), 70);
+    const auto all = lab.form->findChildren<QObject *>();
+    QSet<QString> named;
+    for (const QObject *o : all) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"))
+            continue;
+        QVERIFY2(table.contains(name), qPrintable(name));
+        QVERIFY2(!named.contains(name), qPrintable(QLatin1String("twice: ") + name));
+        named.insert(name);
+    }
+    QCOMPARE(named, table);
+}
+
+void TestWindow::creationOrderFollowsTheTable()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QStringList parents{QStringLiteral("Form1")};
+    for (const layout::Control &c : layout::controls())
+        if (!parents.contains(qs(c.parent)))
+            parents << qs(c.parent);
+
+    for (const QString &parentName : parents) {
+        QStringList expected;
+        for (const layout::Control &c : layout::controls())
+            if (qs(c.parent) == parentName)
+                expected << qs(c.name);
+        QObject *parent = parentName == u"Form1" ? static_cast<QObject *>(form)
+                                                 : form->findChild<QObject *>(parentName);
+        QVERIFY(parent);
+        QStringList actual;
+        for (const QObject *child : parent->children())
+            if (expected.contains(child->objectName()))
+                actual << child->objectName();
+        QCOMPARE(actual, expected);
+    }
+}
+
+void TestWindow::label11HasTwoLines()
+{
+    Lab lab;
+    QCOMPARE(lab.form->Label11->text().split(u'\n'),
+             QStringList({QStringLiteral("Сопротивление "), QStringLiteral("лампы (Ом) :")}));
+    QCOMPARE(lab.form->Lbl_otv->text(), QString());
+}
+
+void TestWindow::hiddenPicturesStayHidden()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    testing_support::skipPauses(*form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    const auto check = [&](const char *where) {
+        for (const QString &name : kNeverShown) {
+            auto *w = form->findChild<QWidget *>(name);
+            QVERIFY2(w, qPrintable(name));
+            QVERIFY2(!w->isVisibleTo(form) && !w->isVisible(), qPrintable(name + QLatin1String(" on ") + QLatin1String(where)));
+        }
+        QVERIFY2(!form->Lbl_otv->isVisible() || form->Lbl_otv->text().isEmpty(), where);
+    };
+    check("start");
+    for (QPushButton *b : {form->Button1, form->Button2, form->Button4, form->Button2, form->Button1}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        check(qPrintable(b->objectName()));
+    }
+    // A measurement step redraws the bench from these pictures and must not show them.
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->Img_kl2, Qt::LeftButton);
+    QTest::mouseClick(form->Img_vkl, Qt::LeftButton);
+    check("after a measurement");
+}
+
+void TestWindow::clientSizeStays()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->size(), QSize(992, 657));
+    form->resize(1008, 695);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->size(), QSize(992, 657));
+    QVERIFY(form->windowHandle());
+    QCOMPARE(form->windowHandle()->minimumSize(), QSize(992, 657));
+    QCOMPARE(form->windowHandle()->maximumSize(), QSize(992, 657));
+}
+
+void TestWindow::handCursors()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    const QStringList bench{QStringLiteral("Img_vkl"), QStringLiteral("Img_kl0"), QStringLiteral("Img_kl1"),
+                            QStringLiteral("Img_kl2"), QStringLiteral("Img_kl3"), QStringLiteral("Img_kl4")};
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    for (QPushButton *screen : {form->Button4, form->Button1, form->Button2}) {
+        screen->click();
+        QStringList hands;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (w->isVisibleTo(form) && w->cursor().shape() == Qt::PointingHandCursor)
+                hands << w->objectName();
+        hands.sort();
+        QStringList expected = screen == form->Button2 ? bench : QStringList();
+        expected.sort();
+        QCOMPARE(hands, expected);
+    }
+}
+
+void TestWindow::tabOrder_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("visits");
+    const QStringList nav{QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
+                          QStringLiteral("Button4"), QStringLiteral("Button5")};
+    QTest::newRow("experiment")
+        << "Button2"
+        << nav + QStringList{"Button6", "Button7", "Ed_c_a", "Ed_pred_a", "Ed_c_v", "Ed_pred_v",
+                             "Edit1", "Edit2", "Edit3", "Button8", "Button9", "Button1"};
+    QTest::newRow("title") << "Button4" << nav + QStringList{"Button1"};
+    QTest::newRow("procedure") << "Button1" << nav + QStringList{"Button1"};
+}
+
+void TestWindow::tabOrder()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, visits);
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->findChild<QPushButton *>(screen)->click();
+    form->Button1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->Button1));
+
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < visits.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, visits);
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -1,0 +1,123 @@
+#include "window/window_scale.h"
+
+#include "window/layout.h"
+
+#include <QByteArray>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr int kSteps = 20; // a capped scale is a multiple of 1/kSteps
+
+QSize available(QSize screen, QMargins insets)
+{
+    return {screen.width() - insets.left() - insets.right(),
+            screen.height() - insets.top() - insets.bottom()};
+}
+
+// The client at `scale` as the toolkit sizes it: each side rounded.
+QSize clientAt(double scale)
+{
+    return {qRound(layout::kClientSize.width() * scale), qRound(layout::kClientSize.height() * scale)};
+}
+
+bool fits(QSize outer, QSize area) { return outer.width() <= area.width() && outer.height() <= area.height(); }
+
+} // namespace
+
+QSize runningScreen(const ScreenFacts &facts)
+{
+    return facts.labModeAvailable ? kLabMode : facts.screenNow;
+}
+
+QSize frameAllowance(double desktopRatio)
+{
+    const QSize frame = layout::kOuterSize - layout::kClientSize;
+    const double ratio = std::max(1.0, desktopRatio);
+    return {int(std::ceil(frame.width() * ratio - 1e-9)), int(std::ceil(frame.height() * ratio - 1e-9))};
+}
+
+WindowScale chooseWindowScale(const ScreenFacts &facts)
+{
+    const QSize area = available(runningScreen(facts), facts.insets);
+    const QSize frame = frameAllowance(facts.desktopRatio);
+    const auto at = [&](double scale) {
+        const QSize client = clientAt(scale);
+        return WindowScale{scale, client, client + frame};
+    };
+
+    const double desktop = facts.desktopRatio > 0 ? facts.desktopRatio : 1.0;
+    if (const WindowScale wanted = at(desktop); fits(wanted.outer, area))
+        return wanted;
+
+    const double room = std::min(double(area.width() - frame.width()) / layout::kClientSize.width(),
+                                 double(area.height() - frame.height()) / layout::kClientSize.height());
+    int steps = int(std::floor(std::min(room, desktop) * kSteps + 1e-9));
+    const int fewest = int(std::ceil(kSmallestScale * kSteps));
+    steps = std::max(steps, fewest);
+    // Rounding of the sides may still overshoot by a pixel.
+    while (steps > fewest && !fits(at(double(steps) / kSteps).outer, area))
+        --steps;
+    return at(double(steps) / kSteps);
+}
+
+QPoint centredPosition(QSize screen, QMargins insets, double scale)
+{
+    const double s = scale > 0 ? scale : 1.0;
+    const QSize area = available(screen, insets);
+    const QSize outer = layout::kOuterSize;
+    const auto offset = [s](int room, int inset, int size) {
+        const double free = room / s - size;
+        return int(std::floor(inset / s)) + std::max(0, int(std::floor(free / 2)));
+    };
+    return {offset(area.width(), insets.left(), outer.width()),
+            offset(area.height(), insets.top(), outer.height())};
+}
+
+QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer)
+{
+    const QSize area = available(screen, insets);
+    return {insets.left() + std::max(0, (area.width() - outer.width()) / 2),
+            insets.top() + std::max(0, (area.height() - outer.height()) / 2)};
+}
+
+double toolkitFactorFor(double scale, double platformRatio)
+{
+    return platformRatio > 0 ? scale / platformRatio : scale;
+}
+
+int xftDpi(std::string_view resources)
+{
+    constexpr std::string_view key = "Xft.dpi:\t";
+    int found = 0;
+    while (!resources.empty()) {
+        const std::size_t end = resources.find('\n');
+        const std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
+        if (!line.starts_with(key))
+            continue;
+        bool ok = false;
+        const int value = QByteArray(line.data() + key.size(), qsizetype(line.size() - key.size())).toInt(&ok);
+        if (ok)
+            found = value; // the last one counts, as it does for the toolkit
+    }
+    return found > 0 ? found : 0;
+}
+
+namespace {
+QMargins g_startInsets;
+WindowScale g_startChoice{1.0, layout::kClientSize, layout::kOuterSize};
+} // namespace
+
+WindowScale startChoice() { return g_startChoice; }
+void setStartChoice(const WindowScale &choice) { g_startChoice = choice; }
+
+QMargins startInsets() { return g_startInsets; }
+void setStartInsets(QMargins insets) { g_startInsets = insets; }
+
+} // namespace app
