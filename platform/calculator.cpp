@@ -1,7 +1,6 @@
 #include "platform/calculator.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace app {
@@ -27,17 +26,6 @@ QString findCalculator(const QString &searchPath)
             return found;
     }
     return {};
-}
-
-void launchCalculator()
-{
-#ifdef _WIN32
-    launchWindowsCalculator();
-#else
-    const QString program = findCalculator(qEnvironmentVariable("PATH"));
-    if (!program.isEmpty())
-        QProcess::startDetached(program, {});
-#endif
 }
 
 } // namespace app

@@ -12,11 +12,9 @@ const QStringList &calculatorCandidates();
 QString findCalculator(const QString &searchPath);
 
 // Starts the system calculator detached, without arguments and without a
-// shell; nothing is reported when none can be started.
+// shell; nothing is reported when none can be started. On Windows it is
+// calc.exe through the shell's default verb (win/calculator_win.cpp, kept
+// free of Qt), elsewhere the first of calculatorCandidates() on PATH.
 void launchCalculator();
-
-#ifdef _WIN32
-void launchWindowsCalculator(); // calculator_win.cpp
-#endif
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <string>
 
 namespace display {
 
@@ -31,6 +32,17 @@ public:
         Q_UNUSED(height);
         return false;
     }
+
+    // The lab's switch and its way back. `saved` is the size found before the
+    // switch, kept by the caller and handed down each time: a backend that
+    // watches over the switch hands it on to its guardian, and the way back
+    // is known as such, not guessed from the size asked for.
+    virtual void switchTo(ScreenSize size, ScreenSize saved)
+    {
+        Q_UNUSED(saved);
+        setSize(size.width, size.height);
+    }
+    virtual void restore(ScreenSize saved) { setSize(saved.width, saved.height); }
 };
 
 // Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb
@@ -38,6 +50,20 @@ public:
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
 // QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
 // connection, so it is used only while the application object exists.
+// (x11/ or win/, as built.)
 std::unique_ptr<DisplayMode> createPlatformDisplayMode();
+
+// The one that only reports the primary QScreen's size.
+std::unique_ptr<DisplayMode> createFixedDisplayMode();
+
+// The platform's backend on a connection of its own to the named display
+// (the one DISPLAY names when empty), for work done while the program ends;
+// nothing where it cannot be opened, or on a platform without one.
+std::unique_ptr<DisplayMode> openDisplayMode(const std::string &displayName);
+
+// From now on, a connection to the display that breaks ends the process at
+// once, quietly, instead of through exit(): for work done while the program
+// is already exiting.
+void exitQuietlyOnBrokenConnection();
 
 } // namespace display

@@ -4,10 +4,6 @@
 
 #include <cstdlib>
 
-#if defined(OHM_HAVE_X11)
-#include "platform/x11/display_mode_x11.h"
-#endif
-
 namespace display {
 
 namespace {
@@ -38,29 +34,30 @@ bool GuardedDisplayMode::switches(quint16 width, quint16 height) const
 
 pid_t GuardedDisplayMode::guardianPid() const { return m_guardian ? m_guardian->pid() : 0; }
 
-void GuardedDisplayMode::setSize(quint16 width, quint16 height)
+void GuardedDisplayMode::setSize(quint16 width, quint16 height) { m_inner->setSize(width, height); }
+
+void GuardedDisplayMode::switchTo(ScreenSize size, ScreenSize saved)
 {
-    if (m_saved) {
-        const bool back = ScreenSize{width, height} == *m_saved;
-        m_inner->setSize(width, height);
-        if (back)
-            release();
+    if (!m_inner->switches(size.width, size.height)) {
+        m_inner->setSize(size.width, size.height);
         return;
     }
-    if (!m_inner->switches(width, height)) {
-        m_inner->setSize(width, height);
-        return;
-    }
-    const ScreenSize before = m_inner->screenSize();
-    m_saved = before;
-    m_guardian = app::Guardian::start(m_displayName, before, m_sharedFd);
+    m_saved = saved;
+    m_guardian = app::Guardian::start(m_displayName, saved, m_sharedFd);
     g_active = this;
     if (!g_atExitRegistered)
         g_atExitRegistered = std::atexit(&GuardedDisplayMode::restoreAtExit) == 0;
-    m_inner->setSize(width, height);
-    // Refused after all: there is nothing to watch over.
-    if (m_inner->screenSize() == before)
+    m_inner->setSize(size.width, size.height);
+    // Refused after all: the switch is still to be made, and there is
+    // nothing to watch over.
+    if (m_inner->switches(size.width, size.height))
         release();
+}
+
+void GuardedDisplayMode::restore(ScreenSize saved)
+{
+    m_inner->setSize(saved.width, saved.height);
+    release();
 }
 
 void GuardedDisplayMode::release()
@@ -79,14 +76,12 @@ void GuardedDisplayMode::restoreAtExit()
     GuardedDisplayMode *self = g_active;
     if (!self || !self->m_saved)
         return;
-#if defined(OHM_HAVE_X11)
     // Qt's own connection may be the one that broke: a new one, best effort.
-    display::x11::exitQuietlyOnBrokenConnection();
-    const auto mode = display::x11::openX11DisplayMode(self->m_displayName);
+    exitQuietlyOnBrokenConnection();
+    const auto mode = openDisplayMode(self->m_displayName);
     if (!mode)
         return; // the guardian tries again once the program has ended
     mode->setSize(self->m_saved->width, self->m_saved->height);
-#endif
     self->release();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-// The program's display mode: the platform backend, watched over so that a
-// switch it makes comes back however the program ends.
-//  - Before the first switch that really changes the screen, a guardian
-//    process is started with the size the screen had (see guardian.h); it
-//    restores that size if the program dies without doing so.
+// The program's display mode: the platform backend, watched over so that the
+// lab's switch comes back however the program ends.
+//  - Before a switch that really changes the screen, a guardian process is
+//    started with the saved size it is handed (see guardian.h); it restores
+//    that size if the program dies without doing so.
 //  - When the program ends through exit() with the switch still in effect
-//    (Qt does so on a broken X connection), the size is restored first
+//    (Qt does so on a broken X connection), the saved size is restored first
 //    through a new connection of its own, and the guardian is released.
-//  - Setting that size again releases the guardian.
+//  - The restore releases the guardian.
 // Where the backend switches nothing (Wayland, Xwayland, no 1024 x 768, the
 // screen already at that size), no guardian is started.
 
@@ -38,6 +38,8 @@ public:
     ScreenSize screenSize() const override;
     void setSize(quint16 width, quint16 height) override;
     bool switches(quint16 width, quint16 height) const override;
+    void switchTo(ScreenSize size, ScreenSize saved) override;
+    void restore(ScreenSize saved) override;
 
     // The running guardian's process id; 0 when there is none.
     pid_t guardianPid() const;
@@ -49,7 +51,9 @@ private:
     std::unique_ptr<DisplayMode> m_inner;
     std::string m_displayName;
     int m_sharedFd;
-    std::optional<ScreenSize> m_saved; // while a switch of ours is in effect
+    // While a switch of ours is in effect: the caller's saved size, for the
+    // restore at exit.
+    std::optional<ScreenSize> m_saved;
     std::unique_ptr<app::Guardian> m_guardian;
 };
 

@@ -1,18 +1,12 @@
 #pragma once
 
-// What is settled before the toolkit starts: that there is a display to draw
-// on, and that this is the only copy of the lab on it for this user. A second
-// copy must never reach the mode change: it would save 1024 x 768 as the
-// size to come back to.
+// That this is the only copy of the lab on its display for this user. A
+// second copy must never reach the mode change: it would save 1024 x 768 as
+// the size to come back to.
 
-#include "platform/display_mode.h"
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-typedef struct _XDisplay Display;
 
 namespace app {
 
@@ -32,14 +26,17 @@ std::string x11DisplayName(int argc, char **argv, const char *displayVariable);
 // characters that may stand in a file name.
 std::string displayKey(std::string_view displayName);
 
+// Where the locks are kept: the user's runtime folder, else /tmp.
+std::string lockDirectory();
+
 // The lock one copy holds for as long as it runs; the system drops it when
 // the process ends in any way, so a killed copy leaves no lock behind.
 class SingleInstance {
 public:
     // The lock for this user and display; `held()` is false when another
     // copy has it. A holder that has died (its guardian still restoring) is
-    // waited for a moment. Where no lock file can be made, the lab runs
-    // unguarded.
+    // waited for a moment. Where no lock file can be made, or no display is
+    // named (the lab draws on no X display), the lab runs unguarded.
     SingleInstance(const std::string &directory, const std::string &displayName);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
@@ -70,38 +67,6 @@ private:
     std::string m_path;
     int m_fd = -1;
     bool m_held = false;
-};
-
-// The checks main() makes before building the application object.
-class LabStart {
-public:
-    LabStart(int argc, char **argv);
-    ~LabStart();
-    LabStart(const LabStart &) = delete;
-    LabStart &operator=(const LabStart &) = delete;
-
-    // True when the program must end now with exitStatus(): no display (a
-    // line on stderr says which), or another copy runs (its window has been
-    // brought to the front).
-    bool mustEnd() const { return m_exitStatus.has_value(); }
-    int exitStatus() const { return m_exitStatus.value_or(0); }
-
-    // The platform backend, watched over by a guardian on X11.
-    std::unique_ptr<display::DisplayMode> displayMode(std::unique_ptr<display::DisplayMode> platform) const;
-    // Tells a later copy where to find this one's window.
-    void windowShown(unsigned long window);
-
-    // The connection to the X display that Qt's xcb platform will open, for
-    // what else is read before the toolkit starts; null where Qt will not
-    // use X11, and once closed.
-    Display *x11Connection() const { return m_connection; }
-    void closeConnection();
-
-private:
-    Display *m_connection = nullptr;
-    std::string m_display;
-    std::unique_ptr<SingleInstance> m_instance;
-    std::optional<int> m_exitStatus;
 };
 
 } // namespace app

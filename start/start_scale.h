@@ -1,25 +1,61 @@
 #pragma once
 
+// The window's scale, chosen once before the toolkit starts from what the
+// screen says, and the toolkit's variables that give it. The toolkit fixes
+// its scale factor when the application object is made, from its variables
+// and the screen; where the scale chosen differs from what it would apply by
+// itself, the variables tell it.
+
+#include "platform/start_display.h"
 #include "window/window_scale.h"
 
-typedef struct _XDisplay Display;
+#include <QByteArray>
 
-namespace app {
+#include <functional>
+#include <optional>
+#include <vector>
 
-// Run before the application object is made, which fixes the toolkit's scale
-// factor. Reads the display the toolkit is about to use, through `x11`, a
-// connection to the X display Qt's xcb platform will open (null where Qt will
-// not use X11): the output the mode switch acts on, its modes, the work area
-// and Xft.dpi. Chooses the window's scale and, where it differs from what the
-// toolkit would apply by itself, sets QT_SCALE_FACTOR to give it. Leaves
-// everything alone where the display cannot be read, or the user set
-// per-screen factors or physical-dpi scaling. The choice becomes
-// startChoice(), and the insets found startInsets().
-void chooseStartScale(Display *x11);
+namespace start {
 
-// Puts back the variables chooseStartScale set, once the application object
-// has read them, so that programs the lab starts (the calculator) see the
-// desktop's own scale.
-void restoreScaleEnvironment();
+// One variable of the environment: its value, or unset.
+struct Variable {
+    const char *name;
+    std::optional<QByteArray> value;
+};
 
-} // namespace app
+// What a variable holds now; nothing where it is not set.
+using Environment = std::function<std::optional<QByteArray>(const char *name)>;
+// The process's own.
+Environment processEnvironment();
+
+struct StartScale {
+    app::WindowPlacement placement; // for the window
+    std::vector<Variable> variables; // to set before the application object is made
+};
+
+// From what the screen says (nothing where it was not read) and the
+// environment as it is. Leaves everything as the toolkit would have it where
+// the screen was not read, or the user set per-screen factors or
+// physical-dpi scaling.
+StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment);
+
+// The toolkit's own factor (QT_SCALE_FACTOR) that turns the factor the
+// platform applies by itself into `scale`.
+double toolkitFactorFor(double scale, double platformRatio);
+
+// Sets the variables for as long as it lives, or until restore(), which puts
+// back what was there: the application object reads them when it is made,
+// and programs the lab starts (the calculator) must see the desktop's own.
+class ScaleVariables {
+public:
+    explicit ScaleVariables(const std::vector<Variable> &variables);
+    ~ScaleVariables();
+    ScaleVariables(const ScaleVariables &) = delete;
+    ScaleVariables &operator=(const ScaleVariables &) = delete;
+    void restore();
+
+private:
+    std::vector<Variable> m_before;
+};
+
+} // namespace start

@@ -176,7 +176,8 @@ void TForm1::FormCreate(QObject *)
     saved_width = screen.width;
     saved_height = screen.height;
 
-    m_display.setSize(quint16(app::kLabMode.width()), quint16(app::kLabMode.height())); // 1024 x 768
+    m_display.switchTo({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())}, // 1024 x 768
+                       {saved_width, saved_height});
 
     // The outer 1008 x 695 of the layout is this client inside the frame it was
     // drawn for; the window manager adds its own frame around it.
@@ -202,7 +203,7 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::FormDestroy(QObject *)
 {
-    m_display.setSize(saved_width, saved_height);
+    m_display.restore({saved_width, saved_height});
 }
 
 QWidget *TForm1::shownWindow()
@@ -212,23 +213,23 @@ QWidget *TForm1::shownWindow()
     return this;
 }
 
-void TForm1::showCentred()
+void TForm1::showCentred(const app::WindowPlacement &placement)
 {
     // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
     const QSize device(screen.width, screen.height);
-    if (const app::WindowScale chosen = app::startChoice(); chosen.scale < 1.0) {
+    if (const app::WindowScale &chosen = placement.scale; chosen.scale < 1.0) {
         // Too small a screen for the layout at one pixel per pixel: the whole
         // window is drawn smaller instead of leaving its buttons off the
         // screen. The toolkit draws the view unscaled, so its place is in
         // device pixels, and the frame round it is the desktop's own.
         m_scaledView = std::make_unique<ScaledView>(this, chosen.scale);
-        m_scaledView->move(app::centredDevicePosition(device, app::startInsets(), chosen.outer));
+        m_scaledView->move(app::centredDevicePosition(device, placement.insets, chosen.outer));
         show();
         m_scaledView->show();
         return;
     }
-    move(app::centredPosition(device, app::startInsets(), devicePixelRatioF()));
+    move(app::centredPosition(device, placement.insets, devicePixelRatioF()));
     show();
 }
 

@@ -17,6 +17,7 @@
 // character.
 
 #include "platform/display_mode.h"
+#include "window/window_scale.h"
 #include "bench/bench_state.h"
 
 #include <QChar>
@@ -43,7 +44,7 @@ public:
 
     // Shows the window centred on the screen as it is now, drawn smaller
     // where the scale chosen at start is below 1.
-    void showCentred();
+    void showCentred(const app::WindowPlacement &placement = {});
     // The top-level window the desktop sees: the view that draws the window
     // smaller, where there is one, else the window itself.
     QWidget *shownWindow();

@@ -1,8 +1,5 @@
 #include "window/window_scale.h"
 
-#include "window/layout.h"
-
-#include <QByteArray>
 #include <QtMath>
 
 #include <algorithm>
@@ -85,39 +82,5 @@ QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer)
     return {insets.left() + std::max(0, (area.width() - outer.width()) / 2),
             insets.top() + std::max(0, (area.height() - outer.height()) / 2)};
 }
-
-double toolkitFactorFor(double scale, double platformRatio)
-{
-    return platformRatio > 0 ? scale / platformRatio : scale;
-}
-
-int xftDpi(std::string_view resources)
-{
-    constexpr std::string_view key = "Xft.dpi:\t";
-    int found = 0;
-    while (!resources.empty()) {
-        const std::size_t end = resources.find('\n');
-        const std::string_view line = resources.substr(0, end);
-        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
-        if (!line.starts_with(key))
-            continue;
-        bool ok = false;
-        const int value = QByteArray(line.data() + key.size(), qsizetype(line.size() - key.size())).toInt(&ok);
-        if (ok)
-            found = value; // the last one counts, as it does for the toolkit
-    }
-    return found > 0 ? found : 0;
-}
-
-namespace {
-QMargins g_startInsets;
-WindowScale g_startChoice{1.0, layout::kClientSize, layout::kOuterSize};
-} // namespace
-
-WindowScale startChoice() { return g_startChoice; }
-void setStartChoice(const WindowScale &choice) { g_startChoice = choice; }
-
-QMargins startInsets() { return g_startInsets; }
-void setStartInsets(QMargins insets) { g_startInsets = insets; }
 
 } // namespace app

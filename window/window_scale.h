@@ -4,11 +4,11 @@
 // the window is shown at one scale for all of it, chosen once at start from
 // what the display reports, before the toolkit fixes its own factor.
 
+#include "window/layout.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
-
-#include <string_view>
 
 namespace app {
 
@@ -53,21 +53,12 @@ QPoint centredPosition(QSize screen, QMargins insets, double scale);
 // the area's edge.
 QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer);
 
-// The value of the toolkit's own scale factor (QT_SCALE_FACTOR) that turns
-// the factor the platform applies by itself into `scale`.
-double toolkitFactorFor(double scale, double platformRatio);
-
-// The Xft.dpi resource as the X11 platform of the toolkit reads it from the
-// server's resource string: a line "Xft.dpi:" and a tab, then a whole number;
-// 0 where there is none.
-int xftDpi(std::string_view resources);
-
-// The choice made at start; until one is made, scale 1 at the layout's sizes.
-WindowScale startChoice();
-void setStartChoice(const WindowScale &choice);
-
-// The available-area insets found at start, device pixels (none until set).
-QMargins startInsets();
-void setStartInsets(QMargins insets);
+// Where and how large the window is shown: the scale chosen at start and the
+// available-area insets found then, device pixels. By default scale 1 at the
+// layout's sizes, on the whole screen.
+struct WindowPlacement {
+    WindowScale scale{1.0, layout::kClientSize, layout::kOuterSize};
+    QMargins insets;
+};
 
 } // namespace app

@@ -4,7 +4,7 @@
 
 namespace app {
 
-void launchWindowsCalculator()
+void launchCalculator()
 {
     ::ShellExecuteA(nullptr, nullptr, "calc.exe", nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -192,14 +192,14 @@ void TestGuardian::startedBeforeTheSwitchAndReleasedByTheRestore()
     display::GuardedDisplayMode mode(std::move(inner), std::string());
     QCOMPARE(childCount(), 0);
 
-    mode.setSize(1024, 768);
+    mode.switchTo({1024, 768}, {1280, 1024});
     // The guardian ran already when the switch was asked for.
     QCOMPARE(fake->childrenAtRequest, std::vector<int>{1});
     const pid_t guardian = mode.guardianPid();
     QVERIFY(guardian > 0);
     QVERIFY(exists(guardian));
 
-    mode.setSize(1280, 1024);
+    mode.restore({1280, 1024});
     QCOMPARE(mode.guardianPid(), pid_t(0));
     // Told, it ended, and it was reaped: no zombie is left.
     QVERIFY(!exists(guardian));
@@ -211,8 +211,8 @@ void TestGuardian::noGuardianWhereNothingSwitches()
     auto inner = std::make_unique<FakeMode>(false, false);
     FakeMode *fake = inner.get();
     display::GuardedDisplayMode mode(std::move(inner), std::string());
-    mode.setSize(1024, 768);
-    mode.setSize(1280, 1024);
+    mode.switchTo({1024, 768}, {1280, 1024});
+    mode.restore({1280, 1024});
     QCOMPARE(fake->childrenAtRequest, (std::vector<int>{0, 0}));
     QCOMPARE(mode.guardianPid(), pid_t(0));
 }
@@ -222,7 +222,7 @@ void TestGuardian::aRefusedSwitchReleasesIt()
     // The backend thought it could, the server said no.
     auto inner = std::make_unique<FakeMode>(true, false);
     display::GuardedDisplayMode mode(std::move(inner), std::string());
-    mode.setSize(1024, 768);
+    mode.switchTo({1024, 768}, {1280, 1024});
     QCOMPARE(mode.guardianPid(), pid_t(0));
     QCOMPARE(childCount(), 0);
 }

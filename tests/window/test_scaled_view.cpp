@@ -39,14 +39,13 @@ ScaledView *viewOf(TForm1 *form)
     return nullptr;
 }
 
-struct StartChoice {
-    explicit StartChoice(double scale)
-    {
-        app::setStartChoice(app::WindowScale{scale, QSize(qRound(992 * scale), qRound(657 * scale)),
-                                             QSize(qRound(992 * scale) + 16, qRound(657 * scale) + 38)});
-    }
-    ~StartChoice() { app::setStartChoice(app::WindowScale{1.0, QSize(992, 657), QSize(1008, 695)}); }
-};
+// The placement start-up hands the window for a scale chosen below 1.
+app::WindowPlacement startChoice(double scale)
+{
+    return {app::WindowScale{scale, QSize(qRound(992 * scale), qRound(657 * scale)),
+                             QSize(qRound(992 * scale) + 16, qRound(657 * scale) + 38)},
+            {}};
+}
 
 } // namespace
 
@@ -72,10 +71,9 @@ void TestScaledView::drawnWholeAndSmaller()
 {
     QFETCH(double, scale);
     QFETCH(QSize, size);
-    const StartChoice choice(scale);
     Lab lab;
     lab.display.current = {800, 600};
-    lab.form->showCentred();
+    lab.form->showCentred(startChoice(scale));
     ScaledView *view = viewOf(lab.form.get());
     QVERIFY(view);
     QCOMPARE(view->size(), size);
@@ -99,9 +97,8 @@ void TestScaledView::drawnWholeAndSmaller()
 
 void TestScaledView::clicksReachTheControls()
 {
-    const StartChoice choice(0.75);
     Lab lab;
-    lab.form->showCentred();
+    lab.form->showCentred(startChoice(0.75));
     ScaledView *view = viewOf(lab.form.get());
     QVERIFY(view);
     QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -113,9 +110,8 @@ void TestScaledView::clicksReachTheControls()
 
 void TestScaledView::closingTheViewClosesTheLab()
 {
-    const StartChoice choice(0.75);
     Lab lab;
-    lab.form->showCentred();
+    lab.form->showCentred(startChoice(0.75));
     ScaledView *view = viewOf(lab.form.get());
     QVERIFY(view);
     QVERIFY(!app::LabApplication::terminating());

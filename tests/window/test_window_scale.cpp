@@ -20,10 +20,6 @@ private slots:
     void centring();
     void deviceCentring_data();
     void deviceCentring();
-    void toolkitFactor_data();
-    void toolkitFactor();
-    void xftDpi_data();
-    void xftDpi();
 };
 
 void TestWindowScale::choice_data()
@@ -183,49 +179,6 @@ void TestWindowScale::deviceCentring()
     QFETCH(QSize, outer);
     QFETCH(QPoint, topLeft);
     QCOMPARE(app::centredDevicePosition(screen, insets, outer), topLeft);
-}
-
-void TestWindowScale::toolkitFactor_data()
-{
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("platform");
-    QTest::addColumn<double>("factor");
-    QTest::newRow("125 % desktop shown at 1") << 1.0 << 1.25 << 0.8;
-    QTest::newRow("150 % desktop shown at 1") << 1.0 << 1.5 << 2.0 / 3;
-    QTest::newRow("100 % desktop shown at 0.75") << 0.75 << 1.0 << 0.75;
-    QTest::newRow("200 % desktop kept") << 2.0 << 2.0 << 1.0;
-}
-
-void TestWindowScale::toolkitFactor()
-{
-    QFETCH(double, scale);
-    QFETCH(double, platform);
-    QFETCH(double, factor);
-    QCOMPARE(app::toolkitFactorFor(scale, platform), factor);
-    // The toolkit multiplies the two; the product is the scale asked for.
-    QCOMPARE(platform * app::toolkitFactorFor(scale, platform), scale);
-}
-
-void TestWindowScale::xftDpi_data()
-{
-    QTest::addColumn<QByteArray>("resources");
-    QTest::addColumn<int>("dpi");
-    QTest::newRow("none") << QByteArray() << 0;
-    QTest::newRow("as xrdb writes it") << QByteArray("Xft.dpi:\t120\n") << 120;
-    QTest::newRow("among others") << QByteArray("*customization:\t-color\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144;
-    QTest::newRow("last line without newline") << QByteArray("Xcursor.size:\t24\nXft.dpi:\t192") << 192;
-    QTest::newRow("not a whole number") << QByteArray("Xft.dpi:\t120.5\n") << 0;
-    QTest::newRow("a space instead of the tab") << QByteArray("Xft.dpi: 120\n") << 0;
-    QTest::newRow("another resource's name") << QByteArray("XXft.dpi:\t120\nfoo.Xft.dpi:\t130\n") << 0;
-    QTest::newRow("zero") << QByteArray("Xft.dpi:\t0\n") << 0;
-    QTest::newRow("negative") << QByteArray("Xft.dpi:\t-96\n") << 0;
-}
-
-void TestWindowScale::xftDpi()
-{
-    QFETCH(QByteArray, resources);
-    QFETCH(int, dpi);
-    QCOMPARE(app::xftDpi(std::string_view(resources.constData(), std::size_t(resources.size()))), dpi);
 }
 
 QTEST_APPLESS_MAIN(TestWindowScale)

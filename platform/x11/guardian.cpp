@@ -7,7 +7,6 @@
 #include <string_view>
 #include <thread>
 
-#if defined(__linux__)
 #include "platform/x11/display_mode_x11.h"
 
 #include <csignal>
@@ -20,7 +19,6 @@
 #include <unistd.h>
 
 extern char **environ;
-#endif
 
 namespace app {
 
@@ -56,13 +54,9 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
     bool overflow = false;
     for (;;) {
         char buf[64];
-#if defined(__linux__)
         const ssize_t n = ::read(socket, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-#else
-        const long n = 0;
-#endif
         if (n <= 0)
             break;
         for (ssize_t i = 0; i < n; ++i) {
@@ -77,8 +71,6 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
     restore();
     return GuardianOutcome::Restored;
 }
-
-#if defined(__linux__)
 
 std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, display::ScreenSize saved,
                                           int sharedFd)
@@ -196,16 +188,5 @@ int guardianMain(int argc, char **argv)
     });
     return static_cast<int>(outcome);
 }
-
-#else
-
-std::unique_ptr<Guardian> Guardian::start(const std::string &, display::ScreenSize, int) { return nullptr; }
-Guardian::~Guardian() = default;
-void Guardian::release() {}
-void Guardian::reap(int) {}
-bool isGuardianCall(int, char **) { return false; }
-int guardianMain(int, char **) { return static_cast<int>(GuardianOutcome::BadCall); }
-
-#endif
 
 } // namespace app

@@ -7,16 +7,13 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-#endif
 
 namespace app {
 
-#ifndef _WIN32
 namespace {
 int g_pipe[2] = {-1, -1};
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -102,9 +99,5 @@ void closeWhenDestroyedFromOutside(QWidget *window)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         new DestroyWatch(window);
 }
-#else
-void closeOnTerminationSignals(QWidget *) {}
-void closeWhenDestroyedFromOutside(QWidget *) {}
-#endif
 
 } // namespace app
