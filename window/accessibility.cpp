@@ -1,6 +1,6 @@
 #include "window/accessibility.h"
 
-#include "window/form1.h"
+#include "window/layout.h"
 #include "window/widgets/picture_box.h"
 #include "bench/page_text.h"
 #include "bench/scale_reading.h"
@@ -14,45 +14,6 @@ namespace a11y {
 
 namespace {
 
-struct ControlText {
-    std::string_view control;
-    const char *name;        // nullptr: the control's own caption or state
-    const char *description; // nullptr: none, or set by install from the pictures' words
-};
-
-// clang-format off
-constexpr ControlText kTexts[] = {
-    {"Img_vkl",    "Ключ", nullptr},
-    {"Img_kl0",    "Положение реостата 1", nullptr},
-    {"Img_kl1",    "Положение реостата 2", nullptr},
-    {"Img_kl2",    "Положение реостата 3", nullptr},
-    {"Img_kl3",    "Положение реостата 4", nullptr},
-    {"Img_kl4",    "Положение реостата 5", nullptr},
-    {"Img_str",    "Стрелка амперметра", nullptr},
-    {"Img_str1",   "Стрелка вольтметра", nullptr},
-    {"Ed_c_a",     "Цена деления амперметра, А/дел", nullptr},
-    {"Ed_pred_a",  "Предел измерения амперметра, А", nullptr},
-    {"Ed_c_v",     "Цена деления вольтметра, В/дел", nullptr},
-    {"Ed_pred_v",  "Предел измерения вольтметра, В", nullptr},
-    {"Edit1",      "Сила тока, протекающего через лампу (А)", nullptr},
-    {"Edit2",      "Напряжение на лампе (В)", nullptr},
-    {"Edit3",      "Сопротивление лампы (Ом)", nullptr},
-    // A label without a name of its own is named by its caption, so a verdict
-    // reads "Правильно", "Неправильно" or nothing, and Qt announces each change.
-    {"Lbl_prav",   nullptr, "Результат проверки приборов"},
-    {"Lbl_prav_r", nullptr, "Результат проверки сопротивления"},
-    {"Button6",    nullptr, "Проверить ответы о приборах: цену деления и предел измерения амперметра и вольтметра"},
-    {"Button7",    nullptr, "Сбросить ответы о приборах: цену деления и предел измерения амперметра и вольтметра"},
-    {"Button8",    nullptr, "Проверить сопротивление лампы по силе тока и напряжению"},
-    {"Button9",    nullptr, "Сбросить силу тока, напряжение и сопротивление лампы"},
-    {"Image2",     "Фотография: два светящихся светодиода", nullptr},
-    {"Image3",     "Ход работы", nullptr},
-    {"Img_osn",    "Стенд", nullptr},
-    {"Img_shema",  "Схема цепи", nullptr},
-    {"Img_sh1",    "Схема цепи", nullptr},
-};
-// clang-format on
-
 constexpr const char *kCircuit = "Источник тока, ключ, амперметр, лампа и реостат соединены последовательно; "
                                  "вольтметр подключён параллельно лампе.";
 
@@ -65,9 +26,6 @@ QString benchDescription()
         .arg(scale);
 }
 
-constexpr std::string_view kGraphics[] = {"Image1", "Image2", "Image3", "Img_osn", "Img_shema", "Img_sh1"};
-constexpr std::string_view kPositions[] = {"Img_kl0", "Img_kl1", "Img_kl2", "Img_kl3", "Img_kl4"};
-
 // What the bench last showed: the accessible states follow the drawing, not
 // the integers, which change while the needles are still on their way.
 class BenchShown : public QObject {
@@ -76,29 +34,27 @@ public:
     explicit BenchShown(QObject *parent) : QObject(parent) {}
     int switchOn = 0;
     int position = 0;
-    int divisionsA = 0;
-    int divisionsV = 0;
+    int divisions[2] = {0, 0};  // ammeter, voltmeter
+    int zero[2] = {0, 0};       // the needles' left edges at a zero reading
+    // The controls that show it, from the layout's roles.
+    QWidget *switchTarget = nullptr;
+    QWidget *positions[5] = {};
+    QWidget *needles[2] = {};
 };
-
-TForm1 *formOf(const QWidget *w)
-{
-    return w ? qobject_cast<TForm1 *>(w->window()) : nullptr;
-}
 
 const BenchShown *shownOf(const QWidget *w)
 {
-    const TForm1 *form = formOf(w);
-    if (!form)
-        return nullptr;
-    return form->findChild<BenchShown *>(QString(), Qt::FindDirectChildrenOnly);
+    const QWidget *form = w ? w->window() : nullptr;
+    return form ? form->findChild<BenchShown *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-int indexIn(std::string_view name, const auto &list)
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The layout's row of a control of the lab window.
+const layout::Control *rowOf(const QWidget *w)
 {
-    for (int i = 0; i < int(std::size(list)); ++i)
-        if (list[size_t(i)] == name)
-            return i;
-    return -1;
+    const QByteArray name = w->objectName().toUtf8();
+    return layout::find(std::string_view(name.constData(), size_t(name.size())));
 }
 
 // The switch (position -1) and the five rheostat positions. Their one
@@ -142,19 +98,18 @@ private:
 // A needle reads where it stands, in divisions, taken from its place over the scale.
 class NeedleReading : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    NeedleReading(QWidget *w, bool ammeter)
+    NeedleReading(QWidget *w, int which)
         : QAccessibleWidget(w, QAccessible::Graphic)
-        , m_ammeter(ammeter)
+        , m_which(which)
     {
     }
 
     int divisions() const
     {
-        const TForm1 *form = formOf(widget());
-        if (!form)
+        const BenchShown *shown = shownOf(widget());
+        if (!shown)
             return 0;
-        const int zero = m_ammeter ? form->state.zero_a : form->state.zero_v;
-        return bench::divisionAt(widget()->x() - zero);
+        return bench::divisionAt(widget()->x() - shown->zero[m_which]);
     }
 
     QString text(QAccessible::Text t) const override
@@ -178,7 +133,7 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    bool m_ammeter;
+    int m_which;
 };
 
 // The window: a frame named by its caption.
@@ -200,19 +155,17 @@ QAccessibleInterface *labInterface(const QString &key, QObject *object)
         return nullptr;
     if (key == QLatin1String("TForm1"))
         return new LabWindow(w);
-    if (!formOf(w))
+    if (key != QLatin1String("PictureBox") || !w->window()->inherits("TForm1"))
         return nullptr;
-    const QByteArray name = w->objectName().toLatin1();
-    const std::string_view control(name.constData(), size_t(name.size()));
-    if (key == QLatin1String("PictureBox")) {
-        if (control == "Img_vkl")
-            return new BenchTarget(w, -1);
-        if (const int k = indexIn(control, kPositions); k >= 0)
-            return new BenchTarget(w, k);
-        if (control == "Img_str" || control == "Img_str1")
-            return new NeedleReading(w, control == "Img_str");
-        if (indexIn(control, kGraphics) >= 0)
-            return new QAccessibleWidget(w, QAccessible::Graphic);
+    const layout::Control *row = rowOf(w);
+    if (!row)
+        return nullptr;
+    switch (row->access.role) {
+    case layout::Role::Switch: return new BenchTarget(w, -1);
+    case layout::Role::Position: return new BenchTarget(w, row->access.which);
+    case layout::Role::Needle: return new NeedleReading(w, row->access.which);
+    case layout::Role::Graphic: return new QAccessibleWidget(w, QAccessible::Graphic);
+    case layout::Role::Own: break;
     }
     return nullptr;
 }
@@ -231,7 +184,7 @@ void announceChecked(QObject *object)
     QAccessible::updateAccessibility(&event);
 }
 
-void announceReading(PictureBox *needle, int divisions)
+void announceReading(QWidget *needle, int divisions)
 {
     announce(needle, QAccessible::DescriptionChanged);
     QAccessibleValueChangeEvent event(needle, divisions);
@@ -245,60 +198,72 @@ Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 } // namespace
 
-void install(TForm1 *form)
+void install(QWidget *form, const bench::BenchState &state)
 {
-    for (const ControlText &t : kTexts) {
-        auto *w = form->findChild<QWidget *>(QString::fromLatin1(t.control.data(), qsizetype(t.control.size())));
-        Q_ASSERT_X(w, "a11y::install", t.control.data());
+    auto *shown = new BenchShown(form);
+    shown->zero[0] = state.zero_a;
+    shown->zero[1] = state.zero_v;
+    const QString title = bench::titleText();
+    for (const layout::Control &c : layout::controls()) {
+        const layout::Accessible &a = c.access;
+        if (!a.name && !a.description && a.role == layout::Role::Own)
+            continue;
+        auto *w = form->findChild<QWidget *>(qs(c.name));
+        Q_ASSERT_X(w, "a11y::install", c.name.data());
         if (!w)
             continue;
-        if (t.name)
-            w->setAccessibleName(QString::fromUtf8(t.name));
-        if (t.description)
-            w->setAccessibleDescription(QString::fromUtf8(t.description));
+        if (a.name)
+            w->setAccessibleName(QString::fromUtf8(a.name));
+        if (a.description)
+            w->setAccessibleDescription(QString::fromUtf8(a.description));
+        // The pages' words, as the pictures print them.
+        switch (a.words) {
+        case layout::Words::None: break;
+        case layout::Words::Title:
+            w->setAccessibleName(QString(title).replace(u'\n', u' '));
+            w->setAccessibleDescription(title);
+            break;
+        case layout::Words::Sheet: w->setAccessibleDescription(bench::sheetText()); break;
+        case layout::Words::Circuit: w->setAccessibleDescription(QString::fromUtf8(kCircuit)); break;
+        case layout::Words::Bench: w->setAccessibleDescription(benchDescription()); break;
+        }
+        switch (a.role) {
+        case layout::Role::Switch: shown->switchTarget = w; break;
+        case layout::Role::Position: shown->positions[a.which] = w; break;
+        case layout::Role::Needle: shown->needles[a.which] = w; break;
+        case layout::Role::Own:
+        case layout::Role::Graphic: break;
+        }
     }
-    // The pages' words, as the pictures print them.
-    const QString title = bench::titleText();
-    form->Image1->setAccessibleName(QString(title).replace(u'\n', u' '));
-    form->Image1->setAccessibleDescription(title);
-    form->Image3->setAccessibleDescription(bench::sheetText());
-    form->Img_shema->setAccessibleDescription(QString::fromUtf8(kCircuit));
-    form->Img_sh1->setAccessibleDescription(QString::fromUtf8(kCircuit));
-    form->Img_osn->setAccessibleDescription(benchDescription());
-
-    new BenchShown(form);
 }
 
-void benchDrawn(TForm1 *form)
+void benchDrawn(QWidget *form, const bench::BenchState &state)
 {
     auto *shown = form->findChild<BenchShown *>(QString(), Qt::FindDirectChildrenOnly);
     if (!shown)
         return;
 
-    const int switchOn = form->state.switch_on == 1 ? 1 : 0;
+    const int switchOn = state.switch_on == 1 ? 1 : 0;
     if (switchOn != shown->switchOn) {
         shown->switchOn = switchOn;
-        announceChecked(form->Img_vkl);
+        announceChecked(shown->switchTarget);
     }
 
-    PictureBox *const targets[] = {form->Img_kl0, form->Img_kl1, form->Img_kl2, form->Img_kl3, form->Img_kl4};
-    const int position = form->state.reo_pos;
-    if (position >= 0 && position < int(std::size(targets)) && position != shown->position) {
+    const int position = state.reo_pos;
+    if (position >= 0 && position < int(std::size(shown->positions)) && position != shown->position) {
         const int before = shown->position;
         shown->position = position;
-        announceChecked(targets[before]);
-        announceChecked(targets[position]);
+        announceChecked(shown->positions[before]);
+        announceChecked(shown->positions[position]);
     }
 
-    const int a = bench::divisionAt(form->Img_str->x() - form->state.zero_a);
-    const int v = bench::divisionAt(form->Img_str1->x() - form->state.zero_v);
-    if (a != shown->divisionsA) {
-        shown->divisionsA = a;
-        announceReading(form->Img_str, a);
-    }
-    if (v != shown->divisionsV) {
-        shown->divisionsV = v;
-        announceReading(form->Img_str1, v);
+    for (int which = 0; which < 2; ++which) {
+        QWidget *needle = shown->needles[which];
+        const int divisions = bench::divisionAt(needle->x() - shown->zero[which]);
+        if (divisions != shown->divisions[which]) {
+            shown->divisions[which] = divisions;
+            announceReading(needle, divisions);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 #include "window/form1.h"
 
 #include "window/accessibility.h"
-#include "platform/calculator.h"
 #include "window/widgets/entry_edit.h"
 #include "window/lab_application.h"
 #include "window/layout.h"
@@ -28,14 +27,6 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-
-template <class T>
-T *control(QWidget *form, const char *name)
-{
-    auto *w = form->findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(w, "TForm1", name);
-    return w;
-}
 
 QIcon iconFromResource()
 {
@@ -64,50 +55,19 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     setFont(layout::font(layout::FontRole::WindowFont));
     resize(layout::kClientSize);
 
-    layout::build(this);
+    layout::build(this); // every control, in its member, bound to its handler
 
-#define OHM_FIND(type, name) name = control<type>(this, #name)
-    OHM_FIND(QPushButton, Button1); OHM_FIND(QPushButton, Button2); OHM_FIND(QPushButton, Button3);
-    OHM_FIND(QPushButton, Button4); OHM_FIND(QPushButton, Button5);
-    OHM_FIND(QFrame, P1); OHM_FIND(QFrame, P2); OHM_FIND(QFrame, P3);
-    OHM_FIND(QLabel, Label1);
-    OHM_FIND(QGroupBox, GroupBox1); OHM_FIND(QGroupBox, GroupBox2);
-    OHM_FIND(QGroupBox, GroupBox3); OHM_FIND(QGroupBox, GroupBox4);
-    OHM_FIND(ShapeRect, Shape1);
-    OHM_FIND(PictureBox, Image1); OHM_FIND(PictureBox, Image2); OHM_FIND(PictureBox, Image3);
-    OHM_FIND(PictureBox, Img_sh1); OHM_FIND(PictureBox, Img_shema);
-    OHM_FIND(QLabel, Label8); OHM_FIND(QLabel, Lbl_otv); OHM_FIND(QLabel, Label7);
-    OHM_FIND(QLabel, Label11); OHM_FIND(QLabel, Lbl_prav_r);
-    OHM_FIND(EntryEdit, Edit1); OHM_FIND(EntryEdit, Edit2); OHM_FIND(EntryEdit, Edit3);
-    OHM_FIND(QPushButton, Button8); OHM_FIND(QPushButton, Button9);
-    OHM_FIND(PictureBox, Img_osn); OHM_FIND(PictureBox, Img_akum); OHM_FIND(PictureBox, Img_reo);
-    OHM_FIND(PictureBox, Img_kn); OHM_FIND(PictureBox, Img_vk0); OHM_FIND(PictureBox, Img_vk1);
-    OHM_FIND(PictureBox, Img_vkl); OHM_FIND(PictureBox, Img_lamp); OHM_FIND(PictureBox, Img_amp);
-    OHM_FIND(PictureBox, Img_l); OHM_FIND(PictureBox, Img_str); OHM_FIND(PictureBox, Img_volt);
-    OHM_FIND(PictureBox, Img_str1);
-    OHM_FIND(PictureBox, Img_kl0); OHM_FIND(PictureBox, Img_kl1); OHM_FIND(PictureBox, Img_kl2);
-    OHM_FIND(PictureBox, Img_kl3); OHM_FIND(PictureBox, Img_kl4);
-    OHM_FIND(PictureBox, Img_c0); OHM_FIND(PictureBox, Img_c8); OHM_FIND(PictureBox, Img_c1);
-    OHM_FIND(PictureBox, Img_c3); OHM_FIND(PictureBox, Img_c2); OHM_FIND(PictureBox, Img_c4);
-    OHM_FIND(PictureBox, Img_c9);
-    OHM_FIND(QLabel, Label13); OHM_FIND(QLabel, Label4); OHM_FIND(QLabel, Label5);
-    OHM_FIND(QLabel, Label6); OHM_FIND(QLabel, Lbl_prav); OHM_FIND(QLabel, Label12);
-    OHM_FIND(QLabel, Label14); OHM_FIND(QLabel, Label2); OHM_FIND(QLabel, Label15);
-    OHM_FIND(QPushButton, Button6); OHM_FIND(QPushButton, Button7);
-    OHM_FIND(EntryEdit, Ed_c_a); OHM_FIND(EntryEdit, Ed_pred_a);
-    OHM_FIND(EntryEdit, Ed_c_v); OHM_FIND(EntryEdit, Ed_pred_v);
-#undef OHM_FIND
 
-    for (int digit = 0; digit < int(m_digits.size()); ++digit)
-        if (const std::string_view name = bench::digitControl(digit); !name.empty())
-            m_digits[size_t(digit)] = findChild<PictureBox *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    // The display's digits, by the digit their pictures show.
+    for (const layout::Control &c : layout::controls())
+        if (const int digit = bench::digitShownBy(c.picture); digit >= 0)
+            m_digits[size_t(digit)] = findChild<PictureBox *>(QString::fromUtf8(c.name.data(), qsizetype(c.name.size())));
 
     const QList<QWidget *> tabs = layout::tabSequence(this);
     for (qsizetype i = 0; i + 1 < tabs.size(); ++i)
         setTabOrder(tabs[i], tabs[i + 1]);
 
-    bindEvents();
-    a11y::install(this);
+    a11y::install(this, state);
     setPauseClock({}, {});
 
     // OnCreate: after every control is loaded, before the window first shows.
@@ -121,53 +81,6 @@ TForm1::~TForm1()
     app::guarded([this] { FormDestroy(this); })();
     if (Form1 == this)
         Form1 = nullptr;
-}
-
-void TForm1::bindEvents()
-{
-    const auto onClick = [this](QPushButton *button, void (TForm1::*handler)(QObject *)) {
-        connect(button, &QPushButton::clicked, this,
-                app::guarded([this, button, handler] { (this->*handler)(button); }));
-    };
-    onClick(Button1, &TForm1::Button1Click);
-    onClick(Button2, &TForm1::Button2Click);
-    onClick(Button3, &TForm1::Button3Click);
-    onClick(Button4, &TForm1::Button4Click);
-    onClick(Button5, &TForm1::Button5Click);
-    onClick(Button6, &TForm1::Button6Click);
-    onClick(Button7, &TForm1::Button7Click);
-    onClick(Button8, &TForm1::Button8Click);
-    onClick(Button9, &TForm1::Button9Click);
-
-    const auto onPictureClick = [this](PictureBox *box, void (TForm1::*handler)(QObject *)) {
-        connect(box, &PictureBox::clicked, this,
-                app::guarded([this, box, handler] { (this->*handler)(box); }));
-    };
-    onPictureClick(Img_vkl, &TForm1::Img_vklClick);
-    onPictureClick(Img_kl0, &TForm1::Img_kl0Click);
-    onPictureClick(Img_kl1, &TForm1::Img_kl1Click);
-    onPictureClick(Img_kl2, &TForm1::Img_kl2Click);
-    onPictureClick(Img_kl3, &TForm1::Img_kl3Click);
-    onPictureClick(Img_kl4, &TForm1::Img_kl4Click);
-
-    const auto onKeyPress = [this](EntryEdit *edit, void (TForm1::*handler)(QObject *, QChar &)) {
-        // A key whose handler fails is not typed.
-        edit->setKeyPressHandler([this, handler](QObject *sender, QChar &key) {
-            QChar judged = key;
-            key = QChar();
-            app::guarded([&] {
-                (this->*handler)(sender, judged);
-                key = judged;
-            })();
-        });
-    };
-    onKeyPress(Ed_c_a, &TForm1::Ed_c_aKeyPress);
-    onKeyPress(Ed_pred_a, &TForm1::Ed_pred_aKeyPress);
-    onKeyPress(Ed_c_v, &TForm1::Ed_c_vKeyPress);
-    onKeyPress(Ed_pred_v, &TForm1::Ed_pred_vKeyPress);
-    onKeyPress(Edit1, &TForm1::Edit1KeyPress);
-    onKeyPress(Edit2, &TForm1::Edit2KeyPress);
-    onKeyPress(Edit3, &TForm1::Edit3KeyPress);
 }
 
 void TForm1::FormCreate(QObject *)
@@ -232,21 +145,6 @@ void TForm1::showCentred(const app::WindowPlacement &placement)
     move(app::centredPosition(device, placement.insets, devicePixelRatioF()));
     show();
 }
-
-void TForm1::switchScreen(bool p1, bool p2, bool p3)
-{
-    P1->setVisible(p1);
-    P2->setVisible(p2);
-    P3->setVisible(p3);
-}
-
-void TForm1::Button4Click(QObject *) { switchScreen(true, false, false); }
-void TForm1::Button1Click(QObject *) { switchScreen(false, true, false); }
-void TForm1::Button2Click(QObject *) { switchScreen(false, false, true); }
-
-void TForm1::Button3Click(QObject *) { app::launchCalculator(); }
-
-void TForm1::Button5Click(QObject *) { close(); }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {

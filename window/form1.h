@@ -119,7 +119,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void bindEvents();
     void switchScreen(bool p1, bool p2, bool p3);
     void setVerdict(QLabel *label, bool right);
     void toggleSwitch(unsigned generation);

@@ -58,5 +58,5 @@ void TForm1::paint_st()
     }
     p.end();
     Img_osn->canvasChanged();
-    a11y::benchDrawn(this);
+    a11y::benchDrawn(this, state);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 #include <exception>
 #include <utility>
 
 class QMessageBox;
+class QObject;
 
 namespace app {
 
@@ -30,8 +32,9 @@ ErrorReporter &errorReporter();
 // Shows the exception being handled (call inside a catch block).
 void reportCurrentException() noexcept;
 
-// Wraps a handler so that an exception leaving it is shown and the program
-// carries on. Every binding of the window goes through it.
+// The window's one error net: wraps a handler so that an exception leaving
+// it is shown and the program carries on. Every binding of the window goes
+// through it (layout rows, FormCreate, FormDestroy).
 template <class F>
 auto guarded(F f)
 {
@@ -42,6 +45,21 @@ auto guarded(F f)
         } catch (...) {
             reportCurrentException();
         }
+    };
+}
+
+// The same for a key-press handler, which may change the key: a key whose
+// handler fails is not typed.
+template <class F>
+auto guardedKey(F f)
+{
+    return [f = std::move(f)](QObject *sender, QChar &key) {
+        QChar judged = key;
+        key = QChar();
+        guarded([&] {
+            f(sender, judged);
+            key = judged;
+        })();
     };
 }
 
