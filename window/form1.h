@@ -2,9 +2,10 @@
 
 // The lab's one window.
 //
-// How a click becomes a redraw: every control is built from the layout table
-// (layout.cpp) and bound to a handler of this class through app::guarded, so
-// an exception leaving a handler is shown in the error box. A bench click
+// How a click becomes a redraw: every control is built from its row of the
+// layout table (controls.cpp), put into its member below and bound to its
+// handler of this class through app::guarded, so an exception leaving a
+// handler is shown in the error box. A bench click
 // (Img_vklClick, Img_kl0Click..Img_kl4Click, measure.cpp) changes the eight
 // bench integers, runs the measurement step izmer, which slides the needle
 // controls (moving them, never drawing them) with a pause after each step, and
@@ -12,9 +13,9 @@
 // Img_osn; Qt repaints the changed controls at the next paint. A pause
 // processes pending events, so any other click runs nested inside a slide; a
 // newer bench click supersedes an older one, which then stops where it is.
-// Check and reset buttons (answers_ui.cpp) read the answer fields and write
-// the verdict labels; the key-press handlers run the entry rule on every typed
-// character.
+// Check and reset buttons (answer_checks.cpp) read the answer fields and
+// write the verdict labels; the key-press handlers there run the entry rule
+// on every typed character. The navigation row's handlers are in screens.cpp.
 
 #include "platform/display_mode.h"
 #include "window/window_scale.h"

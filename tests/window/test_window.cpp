@@ -25,8 +25,6 @@ using testing_support::Lab;
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 QString sizes(const QList<display::ScreenSize> &list)
 {
     QStringList out;
@@ -68,6 +66,110 @@ ExpectedFont expectedFont(layout::FontRole role)
     case layout::FontRole::EntryFont: return {"Liberation Sans", 24, true};
     }
     return {};
+}
+
+// Every control of the window as the layout is drawn, in creation order
+// within each parent: kind, parent, place and size (for an auto-sized picture
+// its picture's size), caption, font and flags.
+struct Expected {
+    const char *name;
+    layout::Kind kind;
+    const char *parent;
+    int left, top, width, height;
+    const char *text;
+    layout::FontRole font;
+    unsigned flags;
+};
+
+using enum layout::Kind;
+constexpr layout::FontRole Win = layout::FontRole::WindowFont, Nav = layout::FontRole::NavigationFont,
+                           Head = layout::FontRole::HeadingFont, Text = layout::FontRole::LabelFont,
+                           Ent = layout::FontRole::EntryFont;
+constexpr unsigned none = 0, T = layout::Transparent, A = layout::AutoSize, H = layout::HandCursor,
+                   W = layout::WordWrap, Hid = layout::Hidden, RaisedBevel = layout::RaisedBevel,
+                   AlignTop = layout::AlignTop, Centred = layout::Centred;
+
+// clang-format off
+constexpr Expected kExpected[] = {
+    {"Button1", Button, "Form1", 141, 622, 120, 25, "Ход работы", Nav, none},
+    {"P1", Panel, "Form1", 0, 0, 992, 617, nullptr, Win, none},
+    {"Button2", Button, "Form1", 277, 622, 120, 25, "Эксперимент", Nav, none},
+    {"Button3", Button, "Form1", 413, 622, 120, 25, "Калькулятор", Nav, none},
+    {"Button4", Button, "Form1", 5, 622, 120, 25, "Заставка", Nav, none},
+    {"Button5", Button, "Form1", 840, 622, 120, 25, "Закрыть", Nav, none},
+    {"P2", Panel, "Form1", -8, 0, 992, 617, nullptr, Win, none},
+    {"P3", Panel, "Form1", 0, 0, 992, 617, nullptr, Win, RaisedBevel | AlignTop},
+    {"XPManifest1", Component, "Form1", 0, 0, 0, 0, nullptr, Win, none},
+    {"Label1", Label, "P1", 88, 72, 215, 24, "Лабораторная работа", Head, T | A},
+    {"GroupBox2", GroupBox, "P1", 8, 104, 977, 385, nullptr, Win, none},
+    {"Shape1", Shape, "GroupBox2", 80, 8, 221, 222, nullptr, Win, none},
+    {"Image1", Picture, "GroupBox2", 320, 18, 491, 125, nullptr, Win, T | A},
+    {"Image2", Picture, "GroupBox2", 82, 13, 211, 212, nullptr, Win, A},
+    {"GroupBox1", GroupBox, "P2", 16, 8, 977, 601, nullptr, Win, none},
+    {"Img_sh1", Picture, "GroupBox1", 472, 376, 293, 174, nullptr, Win, Hid | T | A},
+    {"Image3", Picture, "GroupBox1", 16, 16, 716, 478, nullptr, Win, T | A},
+    {"Label8", Label, "P3", 672, 20, 201, 61, "Сила тока, протекающего через лампу (А) :", Text, T | W},
+    {"Lbl_otv", Label, "P3", 674, 484, 4, 18, nullptr, Text, T | A},
+    {"Img_shema", Picture, "P3", 684, 317, 293, 180, nullptr, Win, T | A},
+    {"Label7", Label, "P3", 672, 84, 233, 29, "Напряжение на лампе (В) :", Text, T | W},
+    {"Label11", Label, "P3", 672, 132, 209, 61, "Сопротивление \nлампы (Ом) :", Text, T | W},
+    {"Lbl_prav_r", Label, "P3", 672, 196, 145, 18, "Правильно", Text, T | Centred},
+    {"GroupBox3", GroupBox, "P3", 8, 8, 657, 490, nullptr, Win, none},
+    {"GroupBox4", GroupBox, "P3", 8, 504, 977, 105, nullptr, Win, none},
+    {"Edit1", Edit, "P3", 890, 31, 77, 36, nullptr, Ent, none},
+    {"Edit2", Edit, "P3", 890, 79, 77, 36, nullptr, Ent, none},
+    {"Edit3", Edit, "P3", 890, 135, 77, 36, nullptr, Ent, none},
+    {"Button8", Button, "P3", 848, 190, 120, 26, "Проверить", Text, none},
+    {"Button9", Button, "P3", 848, 222, 120, 26, "Сброс", Text, none},
+    {"Img_osn", Picture, "GroupBox3", 8, 16, 641, 473, nullptr, Win, none},
+    {"Img_akum", Picture, "GroupBox3", 40, 320, 166, 146, nullptr, Win, Hid | T | A},
+    {"Img_reo", Picture, "GroupBox3", 220, 346, 142, 120, nullptr, Win, Hid | T | A},
+    {"Img_kn", Picture, "GroupBox3", 224, 305, 16, 16, nullptr, Win, Hid | T | A | H},
+    {"Img_vk0", Picture, "GroupBox3", 38, 188, 103, 103, nullptr, Win, Hid | T | A},
+    {"Img_vk1", Picture, "GroupBox3", 88, 216, 103, 103, nullptr, Win, Hid | T | A},
+    {"Img_vkl", Picture, "GroupBox3", 56, 208, 65, 60, nullptr, Win, T | H},
+    {"Img_lamp", Picture, "GroupBox3", 496, 56, 123, 138, nullptr, Win, Hid | T | A},
+    {"Img_amp", Picture, "GroupBox3", 368, 290, 197, 159, nullptr, Win, Hid | T | A},
+    {"Img_l", Picture, "GroupBox3", 592, 264, 59, 71, nullptr, Win, Hid | T | A},
+    {"Img_str", Picture, "GroupBox3", 63, 72, 10, 42, nullptr, Win, T | A},
+    {"Img_volt", Picture, "GroupBox3", 368, 202, 197, 159, nullptr, Win, Hid | T | A},
+    {"Img_str1", Picture, "GroupBox3", 398, 72, 10, 42, nullptr, Win, T | A},
+    {"Img_kl0", Picture, "GroupBox3", 228, 414, 16, 16, nullptr, Win, T | H},
+    {"Img_kl1", Picture, "GroupBox3", 254, 414, 16, 16, nullptr, Win, T | H},
+    {"Img_kl2", Picture, "GroupBox3", 280, 414, 16, 16, nullptr, Win, T | H},
+    {"Img_kl3", Picture, "GroupBox3", 306, 414, 16, 16, nullptr, Win, T | H},
+    {"Img_kl4", Picture, "GroupBox3", 332, 414, 16, 16, nullptr, Win, T | H},
+    {"Img_c0", Picture, "GroupBox3", 200, 209, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c8", Picture, "GroupBox3", 200, 249, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c1", Picture, "GroupBox3", 224, 209, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c3", Picture, "GroupBox3", 272, 209, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c2", Picture, "GroupBox3", 248, 209, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c4", Picture, "GroupBox3", 296, 209, 19, 33, nullptr, Win, Hid | A | H},
+    {"Img_c9", Picture, "GroupBox3", 224, 249, 19, 33, nullptr, Win, Hid | A | H},
+    {"Label13", Label, "GroupBox4", 6, 12, 222, 18, "Цена деления амперметра:", Text, T | A | W},
+    {"Label4", Label, "GroupBox4", 6, 44, 260, 18, "Предел измерения амперметра:", Text, T | A | W},
+    {"Label5", Label, "GroupBox4", 349, 12, 45, 18, "А/дел", Text, T | A},
+    {"Label6", Label, "GroupBox4", 349, 44, 12, 18, "А", Text, T | A},
+    {"Lbl_prav", Label, "GroupBox4", 824, 12, 129, 18, "Правильно", Text, T | Centred},
+    {"Label12", Label, "GroupBox4", 422, 12, 226, 18, "Цена деления вольтметра:", Text, T | A | W},
+    {"Label14", Label, "GroupBox4", 422, 44, 264, 18, "Предел измерения вольтметра:", Text, T | A | W},
+    {"Label2", Label, "GroupBox4", 773, 12, 44, 18, "В/дел", Text, T | A},
+    {"Label15", Label, "GroupBox4", 773, 44, 11, 18, "В", Text, T | A},
+    {"Button6", Button, "GroupBox4", 832, 38, 120, 26, "Проверить", Text, none},
+    {"Button7", Button, "GroupBox4", 832, 70, 120, 26, "Сброс", Text, none},
+    {"Ed_c_a", Edit, "GroupBox4", 280, 7, 65, 36, "0", Ent, none},
+    {"Ed_pred_a", Edit, "GroupBox4", 280, 39, 65, 36, "0", Ent, none},
+    {"Ed_c_v", Edit, "GroupBox4", 696, 7, 73, 36, "0", Ent, none},
+    {"Ed_pred_v", Edit, "GroupBox4", 696, 39, 73, 36, "0", Ent, none},
+};
+// clang-format on
+
+const Expected *expected(std::string_view name)
+{
+    for (const Expected &e : kExpected)
+        if (name == e.name)
+            return &e;
+    return nullptr;
 }
 
 // The pictures that only serve as sources for the bench drawing and the diagram.
@@ -113,6 +215,9 @@ void TestWindow::startsOnTheTitleScreen()
 {
     // The table loads every screen visible; start-up hides two of them.
     for (const char *panel : {"P1", "P2", "P3"}) {
+        const Expected *e = expected(panel);
+        QVERIFY(e);
+        QVERIFY(!(e->flags & layout::Hidden));
         const layout::Control *c = testing_support::layoutRow(panel);
         QVERIFY(c);
         QVERIFY(!(c->flags & layout::Hidden));
@@ -195,8 +300,9 @@ void TestWindow::caption()
 
 void TestWindow::icon()
 {
-    if (!QFile::exists(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()))))
-        QSKIP("the window icon is not built in yet");
+    // Built in: a program without its icon must not pass.
+    QVERIFY2(QFile::exists(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()))),
+             "the window icon is not built in");
     Lab lab;
     QVERIFY(!lab.form->windowIcon().isNull());
 }
@@ -204,15 +310,14 @@ void TestWindow::icon()
 void TestWindow::components_data()
 {
     QTest::addColumn<QString>("name");
-    for (const layout::Control &c : layout::controls())
-        QTest::newRow(std::string(c.name).c_str()) << qs(c.name);
+    for (const Expected &e : kExpected)
+        QTest::newRow(e.name) << QString::fromLatin1(e.name);
 }
 
 void TestWindow::components()
 {
     QFETCH(QString, name);
-    const std::string key = name.toStdString();
-    const layout::Control *c = testing_support::layoutRow(key);
+    const Expected *c = expected(name.toStdString());
     QVERIFY(c);
 
     Lab lab;
@@ -221,7 +326,7 @@ void TestWindow::components()
     QVERIFY2(object, "missing");
     QCOMPARE(object->metaObject()->className(), className(c->kind));
     QVERIFY(object->parent());
-    QCOMPARE(object->parent()->objectName(), qs(c->parent));
+    QCOMPARE(object->parent()->objectName(), QString::fromLatin1(c->parent));
 
     auto *w = qobject_cast<QWidget *>(object);
     if (c->kind == layout::Kind::Component) {
@@ -281,9 +386,10 @@ void TestWindow::nothingBeyondTheTable()
 {
     Lab lab;
     QSet<QString> table;
-    for (const layout::Control &c : layout::controls())
-        table.insert(qs(c.name));
+    for (const Expected &e : kExpected)
+        table.insert(QString::fromLatin1(e.name));
     QCOMPARE(table.size(), 70);
+    QCOMPARE(layout::controls().size(), std::size_t(70));
     const auto all = lab.form->findChildren<QObject *>();
     QSet<QString> named;
     for (const QObject *o : all) {
@@ -302,15 +408,15 @@ void TestWindow::creationOrderFollowsTheTable()
     Lab lab;
     TForm1 *form = lab.form.get();
     QStringList parents{QStringLiteral("Form1")};
-    for (const layout::Control &c : layout::controls())
-        if (!parents.contains(qs(c.parent)))
-            parents << qs(c.parent);
+    for (const Expected &e : kExpected)
+        if (!parents.contains(QString::fromLatin1(e.parent)))
+            parents << QString::fromLatin1(e.parent);
 
     for (const QString &parentName : parents) {
         QStringList expected;
-        for (const layout::Control &c : layout::controls())
-            if (qs(c.parent) == parentName)
-                expected << qs(c.name);
+        for (const Expected &e : kExpected)
+            if (QString::fromLatin1(e.parent) == parentName)
+                expected << QString::fromLatin1(e.name);
         QObject *parent = parentName == u"Form1" ? static_cast<QObject *>(form)
                                                  : form->findChild<QObject *>(parentName);
         QVERIFY(parent);
