@@ -50,7 +50,6 @@ public:
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
 // QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
 // connection, so it is used only while the application object exists.
-// (x11/ or win/, as built.)
 std::unique_ptr<DisplayMode> createPlatformDisplayMode();
 
 // The one that only reports the primary QScreen's size.

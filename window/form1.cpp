@@ -1,16 +1,13 @@
 #include "window/form1.h"
 
 #include "window/accessibility.h"
-#include "window/widgets/entry_edit.h"
 #include "window/lab_application.h"
 #include "window/layout.h"
 #include "window/light_palette.h"
 #include "window/widgets/picture_box.h"
 #include "window/reporter.h"
 #include "window/scaled_view.h"
-#include "window/widgets/shape_rect.h"
 #include "window/window_scale.h"
-#include "bench/bench_drawing.h"
 #include "bench/picture_set.h"
 
 #include <QCloseEvent>
@@ -18,11 +15,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-
-#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 
@@ -56,7 +50,6 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     resize(layout::kClientSize);
 
     layout::build(this); // every control, in its member, bound to its handler
-
 
     // The display's digits, by the digit their pictures show.
     for (const layout::Control &c : layout::controls())
