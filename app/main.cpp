@@ -1,7 +1,6 @@
 #include "app/display_mode.h"
 #include "app/error_text.h"
 #include "app/form1.h"
-#include "app/guardian.h"
 #include "app/lab_application.h"
 #include "app/start_scale.h"
 #include "app/single_instance.h"
@@ -11,8 +10,6 @@
 
 int main(int argc, char **argv)
 {
-    if (app::isGuardianCall(argc, argv))
-        return app::guardianMain(argc, argv);
     app::LabStart start(argc, argv); // a display to draw on, and no other copy on it
     if (start.mustEnd())
         return start.exitStatus();
