@@ -19,6 +19,10 @@ int main(int argc, char **argv)
     app::chooseStartScale(start.x11Connection());
     start.closeConnection();
     app::LabApplication application(argc, argv);
+    // Where Qt opened X11 after all, the lock and the guardian all the same.
+    start.toolkitStarted(QGuiApplication::platformName().toStdString());
+    if (start.mustEnd())
+        return start.exitStatus();
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
