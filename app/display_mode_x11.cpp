@@ -1,7 +1,6 @@
 #include "display_mode_x11.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include <unistd.h>
@@ -11,6 +10,15 @@
 #include <X11/extensions/Xrandr.h>
 
 namespace display::x11 {
+
+namespace {
+// Half away from zero, as lround; written out so that the guardian, which
+// sits through the whole lesson, needs no maths library loaded for it.
+long rounded(double x)
+{
+    return x < 0 ? -static_cast<long>(-x + 0.5) : static_cast<long>(x + 0.5);
+}
+} // namespace
 
 double refreshRate(unsigned long dotClock, unsigned hTotal, unsigned vTotal, bool interlace,
                    bool doubleScan)
@@ -35,7 +43,7 @@ std::optional<std::size_t> pickMode(std::span<const ModeChoice> modes, unsigned 
         const ModeChoice &mode = modes[i];
         if (mode.width != width || mode.height != height)
             continue;
-        const double distance = std::abs(mode.refresh - currentRefresh);
+        const double distance = mode.refresh > currentRefresh ? mode.refresh - currentRefresh : currentRefresh - mode.refresh;
         if (!best || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -59,8 +67,8 @@ Extent screenExtent(std::span<const CrtcArea> areas)
 int millimetres(unsigned pixels, unsigned referencePixels, int referenceMm)
 {
     if (referencePixels == 0 || referenceMm <= 0)
-        return static_cast<int>(std::lround(pixels * 25.4 / 96.0));
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * referenceMm / referencePixels));
+        return static_cast<int>(rounded(pixels * 25.4 / 96.0));
+    return static_cast<int>(rounded(static_cast<double>(pixels) * referenceMm / referencePixels));
 }
 
 // ---- error trap ------------------------------------------------------------
@@ -232,7 +240,7 @@ public:
             if (const std::optional<Target> target = findTarget(*res)) {
                 if (const XRRModeInfo *info = findMode(*res, target->crtcInfo->mode)) {
                     mode.id = info->id;
-                    mode.refreshMilliHz = static_cast<std::uint32_t>(std::lround(refreshOf(*info) * 1000.0));
+                    mode.refreshMilliHz = static_cast<std::uint32_t>(rounded(refreshOf(*info) * 1000.0));
                 }
             }
         }

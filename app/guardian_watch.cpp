@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -83,8 +84,14 @@ int guardianMain(int argc, char **argv)
         return static_cast<int>(GuardianOutcome::BadCall);
 
     const GuardianOutcome outcome = watchOver(kGuardianFd, [&] {
-        if (const auto mode = display::x11::openX11DisplayMode(displayName))
+        const auto mode = display::x11::openX11DisplayMode(displayName);
+        if (mode)
             mode->restore(saved);
+        // Where the lab was started from a terminal, it tells what happened.
+        std::fprintf(stderr, mode ? "ohmlab-guardian: the lab ended without setting the display back: %ux%u set again\n"
+                                  : "ohmlab-guardian: the lab ended without setting the display back, "
+                                    "and the display cannot be reached to set %ux%u\n",
+                     unsigned(saved.size.width), unsigned(saved.size.height));
     });
     return static_cast<int>(outcome);
 }
