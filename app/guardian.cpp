@@ -78,10 +78,12 @@ std::vector<std::string> guardianCandidates()
     return paths;
 }
 
+std::string restorerBeside(const std::string &guardian) { return parentOf(guardian) + "/ohmlab-restore"; }
+
 std::optional<std::string> findGuardian()
 {
     for (const std::string &path : guardianCandidates()) {
-        if (trusted(path))
+        if (trusted(path) && trusted(restorerBeside(path)))
             return path;
     }
     return std::nullopt;
@@ -95,13 +97,24 @@ std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, const 
     const std::optional<std::string> program = findGuardian();
     if (!program)
         return nullptr;
-    int ends[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    // Opened now, by the lab that checked it: the guardian runs this very
+    // file should it have to restore.
+    const int opened = ::open(restorerBeside(*program).c_str(), O_RDONLY | O_CLOEXEC);
+    const int restorer = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, kFirstFreeFd) : -1;
+    if (opened >= 0)
+        ::close(opened);
+    if (restorer < 0)
         return nullptr;
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        ::close(restorer);
+        return nullptr;
+    }
     const int childEnd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kFirstFreeFd);
     ::close(ends[1]);
     if (childEnd < 0) {
         ::close(ends[0]);
+        ::close(restorer);
         return nullptr;
     }
     const int shared = sharedFd >= 0 ? ::fcntl(sharedFd, F_DUPFD_CLOEXEC, kFirstFreeFd) : -1;
@@ -126,6 +139,7 @@ std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, const 
     posix_spawn_file_actions_adddup2(&actions, childEnd, kGuardianFd);
     if (shared >= 0)
         posix_spawn_file_actions_adddup2(&actions, shared, kGuardianSharedFd);
+    posix_spawn_file_actions_adddup2(&actions, restorer, kRestorerFd);
     // No signal masked, and the lab's handlers are not the guardian's.
     sigset_t none;
     sigemptyset(&none);
@@ -137,6 +151,7 @@ std::unique_ptr<Guardian> Guardian::start(const std::string &displayName, const 
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(childEnd);
+    ::close(restorer);
     if (shared >= 0)
         ::close(shared);
     if (failed != 0) {
@@ -221,6 +236,7 @@ void Guardian::reap(int waitMs)
 
 std::vector<std::string> guardianCandidates() { return {}; }
 std::optional<std::string> findGuardian() { return std::nullopt; }
+std::string restorerBeside(const std::string &) { return {}; }
 std::unique_ptr<Guardian> Guardian::start(const std::string &, const display::Mode &, int) { return nullptr; }
 Guardian::~Guardian() = default;
 void Guardian::release() {}

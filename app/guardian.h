@@ -1,13 +1,14 @@
 #pragma once
 
 // The guardian of the display mode: a small program of its own
-// (ohmlab-guardian), without Qt and without a window, that outlives a lab
-// which dies before it could set the mode back (SIGKILL, a crash). It
-// writes kReadyByte on the socket from the lab once it listens; the lab
-// writes kDoneWord once it has restored the mode itself, and the guardian
-// just exits. When the socket closes without that word, the lab is gone:
-// the guardian opens a connection of its own to the display, sets the saved
-// mode, and exits.
+// (ohmlab-guardian), without Qt, without a window and without X libraries,
+// that outlives a lab which dies before it could set the mode back (SIGKILL,
+// a crash). It writes kReadyByte on the socket from the lab once it listens;
+// the lab writes kDoneWord once it has restored the mode itself, and the
+// guardian just exits. When the socket closes without that word, the lab is
+// gone: the guardian becomes ohmlab-restore (Xlib and XRandR), handed to it
+// by the lab as an open file, which opens a connection of its own to the
+// display, sets the saved mode, and exits.
 
 #include "app/display_mode.h"
 
@@ -22,15 +23,18 @@ namespace app {
 
 inline constexpr char kDoneWord[] = "done";
 inline constexpr char kReadyByte = 'R';
-// The socket's number in the guardian, and the shared lock's.
+// The socket's number in the guardian, the shared lock's, and the restoring
+// program's.
 inline constexpr int kGuardianFd = 3;
 inline constexpr int kGuardianSharedFd = 4;
+inline constexpr int kRestorerFd = 5;
 
 // How a guardian ended, as its exit status.
 enum class GuardianOutcome : int {
     Released = 0,  // the lab restored the mode itself
     Restored = 3,  // the lab died; the saved mode was set back
     BadCall = 2,   // started without a lab's socket, or with arguments it cannot read
+    Unreachable = 4, // the lab died; the mode could not be set back
 };
 
 // Where the lab looks for the guardian, in this order: beside the running
@@ -40,8 +44,11 @@ enum class GuardianOutcome : int {
 // or the command line can make the lab run another program.
 std::vector<std::string> guardianCandidates();
 // The first candidate that is a program owned by root or by this user and
-// writable by nobody else, in a folder writable by nobody else.
+// writable by nobody else, in a folder writable by nobody else, with
+// ohmlab-restore beside it, as trusted.
 std::optional<std::string> findGuardian();
+// The restoring program beside a guardian.
+std::string restorerBeside(const std::string &guardian);
 
 // The lab's side.
 class Guardian {
@@ -85,8 +92,11 @@ private:
 // `restore` unless the word came first. The decision alone, for tests.
 GuardianOutcome watchOver(int socket, const std::function<void()> &restore);
 
-// The guardian program: `ohmlab-guardian WIDTH HEIGHT MILLIHZ MODE-ID DISPLAY`
-// with the lab's socket as descriptor kGuardianFd.
+// What both programs are given: `WIDTH HEIGHT MILLIHZ MODE-ID DISPLAY`.
+bool readGuardianArguments(int argc, char **argv, display::Mode &mode, std::string &displayName);
+
+// The guardian program, with the lab's socket as descriptor kGuardianFd and
+// the restoring program open as kRestorerFd.
 int guardianMain(int argc, char **argv);
 
 } // namespace app

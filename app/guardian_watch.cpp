@@ -1,8 +1,7 @@
-// The guardian's own side: built into ohmlab-guardian, which has no Qt.
+// The guardian's own side: built into ohmlab-guardian, which has neither Qt
+// nor X libraries; they are loaded only by ohmlab-restore, when it must.
 
 #include "app/guardian.h"
-
-#include "app/display_mode_x11.h"
 
 #include <cerrno>
 #include <charconv>
@@ -14,7 +13,10 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace app {
 
@@ -61,16 +63,26 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
     return GuardianOutcome::Restored;
 }
 
+bool readGuardianArguments(int argc, char **argv, display::Mode &mode, std::string &displayName)
+{
+    if (argc != 6 || !parseNumber(argv[1], mode.size.width, false) || !parseNumber(argv[2], mode.size.height, false)
+        || !parseNumber(argv[3], mode.refreshMilliHz, true) || !parseNumber(argv[4], mode.id, true))
+        return false;
+    displayName = argv[5];
+    return true;
+}
+
 int guardianMain(int argc, char **argv)
 {
     ::prctl(PR_SET_NAME, "ohmlab-guardian", 0, 0, 0);
     struct stat st = {};
+    struct stat restorer = {};
     display::Mode saved;
-    if (argc != 6 || ::fstat(kGuardianFd, &st) != 0 || !S_ISSOCK(st.st_mode)
-        || !parseNumber(argv[1], saved.size.width, false) || !parseNumber(argv[2], saved.size.height, false)
-        || !parseNumber(argv[3], saved.refreshMilliHz, true) || !parseNumber(argv[4], saved.id, true))
+    std::string displayName;
+    if (!readGuardianArguments(argc, argv, saved, displayName) || ::fstat(kGuardianFd, &st) != 0
+        || !S_ISSOCK(st.st_mode) || ::fstat(kRestorerFd, &restorer) != 0 || !S_ISREG(restorer.st_mode))
         return static_cast<int>(GuardianOutcome::BadCall);
-    const std::string displayName = argv[5];
+    ::fcntl(kGuardianFd, F_SETFD, FD_CLOEXEC);
 
     // The lab decides how it ends: signals from the terminal or the session
     // reach it too, and its own end is what the guardian waits for.
@@ -84,16 +96,16 @@ int guardianMain(int argc, char **argv)
         return static_cast<int>(GuardianOutcome::BadCall);
 
     const GuardianOutcome outcome = watchOver(kGuardianFd, [&] {
-        const auto mode = display::x11::openX11DisplayMode(displayName);
-        if (mode)
-            mode->restore(saved);
         // Where the lab was started from a terminal, it tells what happened.
-        std::fprintf(stderr, mode ? "ohmlab-guardian: the lab ended without setting the display back: %ux%u set again\n"
-                                  : "ohmlab-guardian: the lab ended without setting the display back, "
-                                    "and the display cannot be reached to set %ux%u\n",
+        std::fprintf(stderr, "ohmlab-guardian: the lab ended without setting the display back: "
+                             "setting %ux%u again\n",
                      unsigned(saved.size.width), unsigned(saved.size.height));
+        char name[] = "ohmlab-restore";
+        argv[0] = name;
+        // By the open file, not by a name: nothing can be put in its place.
+        ::fexecve(kRestorerFd, argv, environ);
     });
-    return static_cast<int>(outcome);
+    return static_cast<int>(outcome == GuardianOutcome::Restored ? GuardianOutcome::Unreachable : outcome);
 }
 
 } // namespace app

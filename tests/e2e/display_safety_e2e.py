@@ -25,8 +25,8 @@ server). Scenarios:
   platform-list  Qt's platform a list that falls back to X11 (QT_QPA_PLATFORM
                  "wayland;xcb", a Wayland session without a compositor):
                  guarded, restored after SIGKILL, one copy at a time
-  loader         started through the dynamic loader: the guardian runs and
-                 restores after SIGKILL
+  loader         started through the dynamic loader, and with /proc hidden:
+                 the guardian runs and restores after SIGKILL
   guardian-killed  the guardian killed while the lab runs: reaped at once (no
                  zombie), another in its place, which restores after SIGKILL
   saved-rate     started at 800x600 at 72 Hz: that very mode comes back, after
@@ -594,18 +594,28 @@ def scenario_loader(lab, tmp):
     loader = "/lib64/ld-linux-x86-64.so.2"
     if not os.path.exists(loader):
         raise Failure(f"{loader} is missing")
-    step("--- closed by \"Закрыть\"")
-    lab.start(through=(loader,))
-    guardian = lab.guardian()
-    wait_mode(LAB_SIZE, "while running")
-    close_by_button(lab)
-    expect_mode(START_SIZE, "as soon as the program ended")
-    expect_reaped_by_lab(guardian)
-    step("--- SIGKILL")
-    lab.start(through=(loader,))
-    guardian = lab.guardian()
-    wait_mode(LAB_SIZE, "while running")
-    kill_and_expect_restore(lab, guardian, (START_SIZE, None))
+    # A mount namespace of its own with an empty /proc: the lab cannot read
+    # /proc/self/exe there.
+    hidden = ("unshare", "--mount", "--", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0" "$@"')
+    ways = [("through the loader", (loader,))]
+    if subprocess.run(hidden[:-1] + ('mount -t tmpfs none /proc && test ! -e /proc/self/exe',),
+                      stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        ways += [("with /proc hidden", hidden), ("through the loader with /proc hidden", hidden + (loader,))]
+    else:
+        step("no mount namespace can be made here: /proc stays in view")
+    for how, through in ways:
+        step(f"--- {how}, closed by \"Закрыть\"")
+        lab.start(through=through)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while running")
+        close_by_button(lab)
+        expect_mode(START_SIZE, "as soon as the program ended")
+        expect_reaped_by_lab(guardian)
+        step(f"--- {how}, SIGKILL")
+        lab.start(through=through)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while running")
+        kill_and_expect_restore(lab, guardian, (START_SIZE, None))
 
 
 def scenario_guardian_killed(lab, tmp):

@@ -61,6 +61,7 @@ const QString debVersion = QStringLiteral(OHM_VERSION "-0ohmlab1");
 QString executablePath() { return QStringLiteral("bin/ohmlab"); }
 // Outside the PATH: only the lab starts it.
 QString guardianPath() { return QStringLiteral("libexec/ohmlab/ohmlab-guardian"); }
+QString restorerPath() { return QStringLiteral("libexec/ohmlab/ohmlab-restore"); }
 QString desktopPath() { return QStringLiteral("share/applications/%1.desktop").arg(appId); }
 QString iconPath(int size = 48) { return QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId); }
 QString svgIconPath() { return QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(appId); }
@@ -223,6 +224,7 @@ void TestPackaging::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << executablePath() << true;
     QTest::newRow("guardian") << guardianPath() << true;
+    QTest::newRow("what the guardian becomes to restore") << restorerPath() << true;
     QTest::newRow("desktop entry") << desktopPath() << false;
     for (const int size : kIconSizes)
         QTest::addRow("icon %d px", size) << iconPath(size) << false;
@@ -531,11 +533,17 @@ void TestPackaging::theLabFindsThePackagedGuardian()
     QVERIFY(packed.isFile() && packed.isExecutable());
     // Beside the program of an install elsewhere: the lab's folder, then ../libexec.
     QVERIFY(QFileInfo(QDir(m_prefix.path()).filePath(QStringLiteral("bin/../") + guardianPath())).isExecutable());
-    // Small: no Qt linked.
-    const Run dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-dW"), packed.filePath()});
-    QCOMPARE(dynamic.exitCode, 0);
-    QVERIFY2(dynamic.output.contains(QLatin1String("libXrandr")), qPrintable(dynamic.output));
-    QVERIFY2(!dynamic.output.contains(QLatin1String("libQt")), qPrintable(dynamic.output));
+    QCOMPARE(QString::fromStdString(app::restorerBeside("/usr/libexec/ohmlab/ohmlab-guardian")),
+             QStringLiteral("/usr/") + restorerPath());
+    // Small: no Qt linked, and no X library until the restore.
+    const Run waiting = run(QStringLiteral("readelf"), {QStringLiteral("-dW"), packed.filePath()});
+    QCOMPARE(waiting.exitCode, 0);
+    QVERIFY2(!waiting.output.contains(QLatin1String("libQt")) && !waiting.output.contains(QLatin1String("libX")),
+             qPrintable(waiting.output));
+    const Run restoring = run(QStringLiteral("readelf"),
+                              {QStringLiteral("-dW"), QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + restorerPath())});
+    QVERIFY2(restoring.output.contains(QLatin1String("libXrandr")), qPrintable(restoring.output));
+    QVERIFY2(!restoring.output.contains(QLatin1String("libQt")), qPrintable(restoring.output));
 }
 
 void TestPackaging::dependsOnTheFonts()
@@ -557,13 +565,15 @@ void TestPackaging::packageHoldsExactlyTheInstall()
         if (m.captured(1).startsWith(QLatin1Char('-')))
             modes.insert(m.captured(3), m.captured(1));
     }
-    QStringList expected{QStringLiteral("usr/") + executablePath(), QStringLiteral("usr/") + guardianPath()};
+    QStringList expected{QStringLiteral("usr/") + executablePath(), QStringLiteral("usr/") + guardianPath(),
+                         QStringLiteral("usr/") + restorerPath()};
     for (const QString &path : dataFiles())
         expected << QStringLiteral("usr/") + path;
     expected.sort();
     QCOMPARE(QStringList(modes.keys()), expected);
     QCOMPARE(modes.value(QStringLiteral("usr/") + executablePath()), QStringLiteral("-rwxr-xr-x"));
     QCOMPARE(modes.value(QStringLiteral("usr/") + guardianPath()), QStringLiteral("-rwxr-xr-x"));
+    QCOMPARE(modes.value(QStringLiteral("usr/") + restorerPath()), QStringLiteral("-rwxr-xr-x"));
     QCOMPARE(modes.value(QStringLiteral("usr/") + desktopPath()), QStringLiteral("-rw-r--r--"));
 
     // The data files are the installed ones, byte for byte (the program is stripped).
