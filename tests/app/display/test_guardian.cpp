@@ -124,6 +124,21 @@ std::unique_ptr<app::Guardian> guardingTheSwitchedScreen()
     return app::Guardian::start(qgetenv("DISPLAY").toStdString(), {{1280, 1024}});
 }
 
+// The lab's side gone without the word, as when the lab dies: the
+// guardian's exit status, or -1. A copy of the socket keeps it open until
+// the lab's side is gone, so the guardian is reaped here, not there.
+int labGone(std::unique_ptr<app::Guardian> guardian)
+{
+    const pid_t pid = guardian->pid();
+    const int socket = ::dup(guardian->socket());
+    guardian.reset();
+    ::close(socket);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // The signals a process ignores, from the kernel's account of it.
 unsigned long long ignoredSignals(pid_t pid)
 {
@@ -335,18 +350,7 @@ void TestGuardian::theLabGoneItRestoresTheSavedSize()
         QSKIP("needs the private X server of tests/xorg/with-xorg.sh");
     auto guardian = guardingTheSwitchedScreen();
     QVERIFY(guardian);
-    const pid_t pid = guardian->pid();
-    // The socket closes without the word, as when the lab dies.
-    // Without the word: the socket closes, as when the lab dies. A copy of
-    // the socket keeps it open until the lab's side is gone, so the
-    // guardian is reaped here, with its status.
-    const int socket = ::dup(guardian->socket());
-    guardian.reset();
-    ::close(socket);
-    int status = 0;
-    QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), int(app::GuardianOutcome::Restored));
+    QCOMPARE(labGone(std::move(guardian)), int(app::GuardianOutcome::Restored));
     QCOMPARE(rootSize(), (ScreenSize{1280, 1024}));
 }
 
@@ -387,14 +391,7 @@ void TestGuardian::theLabGoneItRestoresTheRefreshRate()
     QCOMPARE(shownMode(), std::string("1024x768 75.03"));
     auto guardian = app::Guardian::start(qgetenv("DISPLAY").toStdString(), saved);
     QVERIFY(guardian);
-    const pid_t pid = guardian->pid();
-    const int socket = ::dup(guardian->socket());
-    guardian.reset();
-    ::close(socket);
-    int status = 0;
-    QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), int(app::GuardianOutcome::Restored));
+    QCOMPARE(labGone(std::move(guardian)), int(app::GuardianOutcome::Restored));
     QCOMPARE(shownMode(), std::string("800x600 72.19"));
 }
 
