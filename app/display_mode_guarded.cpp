@@ -110,7 +110,10 @@ void GuardedDisplayMode::guardianGone()
 {
     if (!m_guardian || !m_guardian->reapIfGone())
         return;
-    m_guardianWatch.release()->deleteLater(); // this notifier is the caller
+    // This notifier is the caller: off now, so that it never watches the
+    // closed socket, and deleted once it has returned.
+    m_guardianWatch->setEnabled(false);
+    m_guardianWatch.release()->deleteLater();
     m_guardian.reset();
     if (m_saved)
         startGuardian();
