@@ -3,12 +3,16 @@
 // The program's display mode: the platform backend, watched over so that a
 // switch it makes comes back however the program ends.
 //  - Before the first switch that really changes the screen, a guardian
-//    process is started with the size the screen had (see guardian.h); it
-//    restores that size if the program dies without doing so.
+//    process is started with the mode the screen had (see guardian.h); it
+//    restores that mode if the program dies without doing so. The switch
+//    waits until it listens; where none can start, the program says so once
+//    on stderr and switches all the same. One that dies meanwhile is reaped
+//    at once and another takes its place.
 //  - When the program ends through exit() with the switch still in effect
 //    (Qt does so on a broken X connection), the size is restored first
 //    through a new connection of its own, and the guardian is released.
-//  - Setting that size again releases the guardian.
+//  - Setting that size again restores the saved mode itself (its refresh
+//    rate too) and releases the guardian.
 // Where the backend switches nothing (Wayland, Xwayland, no 1024 x 768, the
 // screen already at that size), no guardian is started.
 
@@ -18,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+
+class QSocketNotifier;
 
 namespace app {
 class Guardian;
@@ -36,8 +42,15 @@ public:
     GuardedDisplayMode &operator=(const GuardedDisplayMode &) = delete;
 
     ScreenSize screenSize() const override;
-    void setSize(quint16 width, quint16 height) override;
-    bool switches(quint16 width, quint16 height) const override;
+    void setSize(std::uint16_t width, std::uint16_t height) override;
+    bool switches(std::uint16_t width, std::uint16_t height) const override;
+    Mode currentMode() const override;
+    void restore(const Mode &mode) override;
+
+    // The mode saved at the switch set back, whatever was asked for.
+    void restoreSaved();
+    // The mode saved at the switch; empty while none is in effect.
+    const std::optional<Mode> &saved() const { return m_saved; }
 
     // The running guardian's process id; 0 when there is none.
     pid_t guardianPid() const;
@@ -45,12 +58,15 @@ public:
 private:
     static void restoreAtExit();
     void release();
+    void startGuardian();
+    void guardianGone();
 
     std::unique_ptr<DisplayMode> m_inner;
     std::string m_displayName;
     int m_sharedFd;
-    std::optional<ScreenSize> m_saved; // while a switch of ours is in effect
+    std::optional<Mode> m_saved; // while a switch of ours is in effect: its one owner
     std::unique_ptr<app::Guardian> m_guardian;
+    std::unique_ptr<QSocketNotifier> m_guardianWatch;
 };
 
 } // namespace display

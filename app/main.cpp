@@ -1,7 +1,6 @@
 #include "app/display_mode.h"
 #include "app/error_text.h"
 #include "app/form1.h"
-#include "app/guardian.h"
 #include "app/lab_application.h"
 #include "app/start_scale.h"
 #include "app/single_instance.h"
@@ -11,8 +10,6 @@
 
 int main(int argc, char **argv)
 {
-    if (app::isGuardianCall(argc, argv))
-        return app::guardianMain(argc, argv);
     app::LabStart start(argc, argv); // a display to draw on, and no other copy on it
     if (start.mustEnd())
         return start.exitStatus();
@@ -22,6 +19,10 @@ int main(int argc, char **argv)
     app::chooseStartScale(start.x11Connection());
     start.closeConnection();
     app::LabApplication application(argc, argv);
+    // Where Qt opened X11 after all, the lock and the guardian all the same.
+    start.toolkitStarted(QGuiApplication::platformName().toStdString());
+    if (start.mustEnd())
+        return start.exitStatus();
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
