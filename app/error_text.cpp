@@ -28,6 +28,13 @@ std::vector<qsizetype> textRows(QStringView text, qsizetype columns)
             continue;
         }
         if (i - start >= columns) {
+            if (c == u' ') { // a blank at the edge hangs past it and ends the row
+                start = i + 1;
+                blank = -1;
+                if (start < size)
+                    starts.push_back(start);
+                continue;
+            }
             qsizetype next = blank >= 0 ? blank + 1 : i;
             if (next == i && c.isLowSurrogate() && i - 1 > start)
                 next = i - 1;

@@ -69,6 +69,10 @@ class TestErrorBox : public QObject {
 private slots:
     void fullStopRule_data();
     void fullStopRule();
+    void rows_data();
+    void rows();
+    void drawnRow_data();
+    void drawnRow();
 
     void handlerErrorIsShownAndTheProgramGoesOn();
     void failureInsideFormCreate();
@@ -104,6 +108,52 @@ void TestErrorBox::fullStopRule()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(app::errorBoxText(message), shown);
+}
+
+using Starts = QList<qsizetype>;
+
+void TestErrorBox::rows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Starts>("starts");
+    QTest::newRow("empty") << QString() << 5 << Starts{0};
+    QTest::newRow("fits one row") << QStringLiteral("abcde") << 5 << Starts{0};
+    QTest::newRow("one word cut") << QStringLiteral("abcdefghijk") << 5 << Starts{0, 5, 10};
+    QTest::newRow("after the last blank") << QStringLiteral("ab cd efgh") << 5 << Starts{0, 6};
+    QTest::newRow("blanks end rows") << QStringLiteral("0,5 В 0,5 В 0,5") << 6 << Starts{0, 6, 12};
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\n\nc") << 5 << Starts{0, 2, 4, 5};
+    QTest::newRow("closing line break: no empty row") << QStringLiteral("ab\n") << 5 << Starts{0};
+    QTest::newRow("no row of 0 columns") << QStringLiteral("abc") << 0 << Starts{0, 1, 2};
+    // U+1F600 is a surrogate pair: never split between two rows.
+    QTest::newRow("surrogate pair kept whole") << QStringLiteral("abcd\U0001F600") << 5 << Starts{0, 4};
+}
+
+void TestErrorBox::rows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(Starts, starts);
+    const std::vector<qsizetype> found = app::textRows(text, columns);
+    QCOMPARE(Starts(found.begin(), found.end()), starts);
+}
+
+void TestErrorBox::drawnRow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("plain") << QStringLiteral("0,5 В") << QStringLiteral("0,5 В");
+    QTest::newRow("NUL") << QStringLiteral("0,5") + QChar(u'\0') + QStringLiteral("zzz") << QStringLiteral("0,5␀zzz");
+    QTest::newRow("escape, tab, DEL") << QStringLiteral("\x1b\t\x7f") << QStringLiteral("␛␉␡");
+    QTest::newRow("closing line break left out") << QStringLiteral("ab\n") << QStringLiteral("ab");
+    QTest::newRow("carriage return shown") << QStringLiteral("a\rb") << QStringLiteral("a␍b");
+}
+
+void TestErrorBox::drawnRow()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, drawn);
+    QCOMPARE(app::drawnRow(row), drawn);
 }
 
 void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
