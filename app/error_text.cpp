@@ -36,7 +36,7 @@ std::vector<qsizetype> textRows(QStringView text, qsizetype columns)
                 continue;
             }
             qsizetype next = blank >= 0 ? blank + 1 : i;
-            if (next == i && c.isLowSurrogate() && i - 1 > start)
+            if (next == i && c.isLowSurrogate() && text[i - 1].isHighSurrogate() && i - 1 > start)
                 next = i - 1;
             starts.push_back(next);
             start = next;

@@ -127,6 +127,9 @@ void TestErrorBox::rows_data()
     QTest::newRow("no row of 0 columns") << QStringLiteral("abc") << 0 << Starts{0, 1, 2};
     // U+1F600 is a surrogate pair: never split between two rows.
     QTest::newRow("surrogate pair kept whole") << QStringLiteral("abcd\U0001F600") << 5 << Starts{0, 4};
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    QTest::newRow("unpaired halves may part") << QString({high, high, low, low}) << 3 << Starts{0, 3};
 }
 
 void TestErrorBox::rows()
