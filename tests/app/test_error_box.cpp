@@ -129,7 +129,7 @@ void TestErrorBox::rows_data()
     QTest::newRow("surrogate pair kept whole") << QStringLiteral("abcd\U0001F600") << 5 << Starts{0, 4};
     const QChar high(char16_t(0xD83D));
     const QChar low(char16_t(0xDE00));
-    QTest::newRow("unpaired halves may part") << QString({high, high, low, low}) << 3 << Starts{0, 3};
+    QTest::newRow("unpaired halves may part") << QString(high) + high + low + low << 3 << Starts{0, 3};
 }
 
 void TestErrorBox::rows()
