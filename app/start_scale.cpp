@@ -35,22 +35,22 @@ struct SavedVariable {
 };
 std::vector<SavedVariable> g_saved;
 
+std::optional<QByteArray> variable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+}
+
 void setVariable(const char *name, const std::optional<QByteArray> &value)
 {
     const bool known = std::any_of(g_saved.begin(), g_saved.end(), [name](const SavedVariable &saved) {
         return std::strcmp(saved.name, name) == 0;
     });
     if (!known)
-        g_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        g_saved.push_back({name, variable(name)});
     if (value)
         qputenv(name, *value);
     else
         qunsetenv(name);
-}
-
-std::optional<QByteArray> variable(const char *name)
-{
-    return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
 }
 
 // A value as it may be shown on a terminal: printable ASCII, cut short.
