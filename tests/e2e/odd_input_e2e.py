@@ -12,7 +12,9 @@ Run under tests/xorg/with-xorg.sh (the usual server at 1280x1024). Scenarios:
                       1e308: the lab shows its usable 992 x 657 client (the
                       1008 x 695 window) and says once on stderr it ignored them
   xft-dpi-decimal     Xft.dpi 96.5, which the toolkit reads as 97: the lab
-                      agrees, the window 1002 x 664 and centred for it
+                      agrees, the window 1002 x 664 and centred for it, and
+                      steps down to 992 x 657 where a panel leaves too little
+                      room; Xft.dpi out of range ignored by both
   huge-paste          3 MB and 10 MB pasted into the current, "Проверить":
                       the error box shows (the time is printed, not judged),
                       and SIGTERM ends the lab while the box is up
@@ -174,6 +176,23 @@ def scenario_xft_dpi_decimal(exe, env, tmp, shots, labs):
         lab.start()
         lab.check_whole_on_screen((1024, 700))
         lab.end_by_sigterm()
+        remove_root("_NET_WORKAREA")
+
+        # Out of range (a usable dpi is 10 to 960): as if there were none,
+        # for the lab and the toolkit alike, said once on stderr.
+        for dpi in ("100000", "1e308", "2147483648.5"):
+            step(f"--- Xft.dpi {dpi}")
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, check=True, timeout=10)
+            lab = Lab(exe, shots, env, tmp, client=CLIENT)
+            labs.append(lab)
+            lab.start()
+            lab.check_whole_on_screen()
+            lab.wait_shot("the title screen drawn", lab.title_showing)
+            lab.end_by_sigterm()
+            lines = lab.stderr_lines()
+            if len(lines) != 1 or "Xft.dpi" not in lines[0]:
+                raise Failure(f"expected one line naming Xft.dpi on stderr, got {lines}")
+            step(f"stderr: {lines[0]}")
     finally:
         remove_root("_NET_WORKAREA")
         subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 96\n", text=True, timeout=10)
