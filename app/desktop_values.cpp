@@ -1,5 +1,9 @@
 #include "app/desktop_values.h"
 
+#include <QString>
+#include <QList>
+#include <QStringView>
+
 #include <cmath>
 #include <cstdint>
 
@@ -130,6 +134,20 @@ bool fontDpiUsable(const std::optional<QByteArray> &text)
         return true;
     const std::optional<int> value = fontDpiVariable(text);
     return value && usableDpi(*value);
+}
+
+bool screenFactorsUsable(const std::optional<QByteArray> &text)
+{
+    if (!text)
+        return true;
+    const QString spec = QString::fromLocal8Bit(*text);
+    for (const QStringView entry : QStringView(spec).split(u';')) {
+        bool ok = false;
+        const double factor = entry.mid(entry.lastIndexOf(u'=') + 1).toDouble(&ok);
+        if (ok && factor > 0 && !usableFactor(factor))
+            return false;
+    }
+    return true;
 }
 
 } // namespace app

@@ -56,5 +56,8 @@ bool platformScalingOn(const std::optional<QByteArray> &text);
 // unset, or a value it reads and that lies within the usable range.
 bool scaleFactorUsable(const std::optional<QByteArray> &text);
 bool fontDpiUsable(const std::optional<QByteArray> &text);
+// QT_SCREEN_SCALE_FACTORS ("1.5;2" or "name=1.5;..."): every factor the
+// toolkit takes from it (a number above 0) within the usable range.
+bool screenFactorsUsable(const std::optional<QByteArray> &text);
 
 } // namespace app

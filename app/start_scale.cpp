@@ -75,6 +75,7 @@ void dropUnusableScaleVariables()
     };
     drop("QT_SCALE_FACTOR", scaleFactorUsable(variable("QT_SCALE_FACTOR")));
     drop("QT_FONT_DPI", fontDpiUsable(variable("QT_FONT_DPI")));
+    drop("QT_SCREEN_SCALE_FACTORS", screenFactorsUsable(variable("QT_SCREEN_SCALE_FACTORS")));
     if (!dropped.isEmpty())
         std::fprintf(stderr, "ohmlab: %s ignored: not a usable scale\n", dropped.constData());
 }

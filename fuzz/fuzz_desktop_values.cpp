@@ -95,6 +95,7 @@ void variables(FuzzedDataProvider &in)
         fuzz::require(dpi && app::usableDpi(*dpi), "an unusable QT_FONT_DPI let through", detail);
     }
     (void)app::platformScalingOn(set);
+    (void)app::screenFactorsUsable(set);
 }
 
 void rows(FuzzedDataProvider &in)

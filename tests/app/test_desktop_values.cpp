@@ -28,6 +28,8 @@ private slots:
     void scaleFactor();
     void fontDpi_data();
     void fontDpi();
+    void screenFactors_data();
+    void screenFactors();
     void platformScaling_data();
     void platformScaling();
 };
@@ -166,6 +168,29 @@ void TestDesktopValues::fontDpi()
     QFETCH(int, read);
     QCOMPARE(app::fontDpiUsable(text), usable);
     QCOMPARE(app::fontDpiVariable(text).value_or(0), read);
+}
+
+void TestDesktopValues::screenFactors_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("text");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("unset") << std::optional<QByteArray>() << true;
+    QTest::newRow("in order") << std::optional(QByteArray("1.5;2")) << true;
+    QTest::newRow("by name") << std::optional(QByteArray("DUMMY0=1.25;DUMMY1=2")) << true;
+    QTest::newRow("1e308 in order") << std::optional(QByteArray("1;1e308")) << false;
+    QTest::newRow("1e308 by name") << std::optional(QByteArray("DUMMY0=1e308")) << false;
+    QTest::newRow("inf") << std::optional(QByteArray("inf")) << false;
+    QTest::newRow("too small") << std::optional(QByteArray("0.01")) << false;
+    // The toolkit skips entries that are no number above 0 itself.
+    QTest::newRow("zero and negative, skipped") << std::optional(QByteArray("0;-1;1.5")) << true;
+    QTest::newRow("letters, skipped") << std::optional(QByteArray("big;DUMMY0=")) << true;
+}
+
+void TestDesktopValues::screenFactors()
+{
+    QFETCH(std::optional<QByteArray>, text);
+    QFETCH(bool, usable);
+    QCOMPARE(app::screenFactorsUsable(text), usable);
 }
 
 void TestDesktopValues::platformScaling_data()

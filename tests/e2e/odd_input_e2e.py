@@ -9,7 +9,7 @@ Run under tests/xorg/with-xorg.sh (the usual server at 1280x1024). Scenarios:
   hostile-properties  _NET_CURRENT_DESKTOP and _NET_WORKAREA out of range,
                       one row each: the lab starts and shows its whole window
   scale-variables     QT_SCALE_FACTOR and QT_FONT_DPI of 0, -1, nan, inf,
-                      1e308: the lab shows its usable 992 x 657 client (the
+                      1e308, QT_SCREEN_SCALE_FACTORS of 1e308 or 0.001: the lab shows its usable 992 x 657 client (the
                       1008 x 695 window) and says once on stderr it ignored them
   xft-dpi-decimal     Xft.dpi 96.5, which the toolkit reads as 97: the lab
                       agrees, the window 1002 x 664 and centred for it, and
@@ -121,7 +121,8 @@ def scenario_hostile_properties(exe, env, tmp, shots, labs):
 
 
 SCALE_ROWS = [("QT_SCALE_FACTOR", v) for v in ("0", "-1", "nan", "inf", "1e308")] + \
-             [("QT_FONT_DPI", v) for v in ("0", "-1", "1e308", "2147483647")]
+             [("QT_FONT_DPI", v) for v in ("0", "-1", "1e308", "2147483647")] + \
+             [("QT_SCREEN_SCALE_FACTORS", v) for v in ("1e308", "DUMMY0=0.001")]
 
 
 def scenario_scale_variables(exe, env, tmp, shots, labs):
