@@ -1,11 +1,14 @@
 #include "app/start_scale.h"
 
+#include "app/desktop_values.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <QRect>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -32,76 +35,96 @@ struct SavedVariable {
 };
 std::vector<SavedVariable> g_saved;
 
+std::optional<QByteArray> variable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+}
+
 void setVariable(const char *name, const std::optional<QByteArray> &value)
 {
     const bool known = std::any_of(g_saved.begin(), g_saved.end(), [name](const SavedVariable &saved) {
         return std::strcmp(saved.name, name) == 0;
     });
     if (!known)
-        g_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        g_saved.push_back({name, variable(name)});
     if (value)
         qputenv(name, *value);
     else
         qunsetenv(name);
 }
 
+// A value as it may be shown on a terminal: printable ASCII, cut short.
+QByteArray shown(const QByteArray &value)
+{
+    QByteArray out;
+    for (const char c : value.left(40))
+        out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return value.size() > 40 ? out + "..." : out;
+}
+
+// Takes out of the toolkit's sight the scale variables it would draw no
+// usable window with; says so in one line.
+void dropUnusableScaleVariables()
+{
+    QByteArray dropped;
+    const auto drop = [&](const char *name, bool usable) {
+        if (usable)
+            return;
+        dropped += (dropped.isEmpty() ? "" : ", ") + QByteArray(name) + '=' + shown(qgetenv(name));
+        setVariable(name, std::nullopt);
+    };
+    drop("QT_SCALE_FACTOR", scaleFactorUsable(variable("QT_SCALE_FACTOR")));
+    drop("QT_FONT_DPI", fontDpiUsable(variable("QT_FONT_DPI")));
+    drop("QT_SCREEN_SCALE_FACTORS", screenFactorsUsable(variable("QT_SCREEN_SCALE_FACTORS")));
+    if (!dropped.isEmpty())
+        std::fprintf(stderr, "ohmlab: %s ignored: not a usable scale\n", dropped.constData());
+}
+
 #if defined(OHM_HAVE_X11)
 
-// Qt's factor for a screen of this logical dpi, before the user's own factor.
+// Xft.dpi given so that the toolkit takes it (above 0), but out of range, and
+// no QT_FONT_DPI of the user's own to override it.
+bool ignoredXftDpi(std::string_view resources)
+{
+    const std::optional<double> dpi = xftDpiAsToolkitReads(resources);
+    return dpi && !(*dpi <= 0) && xftDpi(resources) == 0 && !fontDpiVariable(variable("QT_FONT_DPI"))
+           && platformScalingOn(variable("QT_ENABLE_HIGHDPI_SCALING"));
+}
+
+// Qt's factor for a screen whose resources give this logical dpi (0: none),
+// before the user's own factor.
 double platformRatio(int dpi)
 {
-    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")
-        && qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING") == 0)
+    if (!platformScalingOn(variable("QT_ENABLE_HIGHDPI_SCALING")))
         return 1.0;
-    if (const int font = qEnvironmentVariableIntValue("QT_FONT_DPI"); font > 0)
-        dpi = font;
-    return dpi > 0 ? dpi / 96.0 : 1.0;
+    if (const std::optional<int> font = fontDpiVariable(variable("QT_FONT_DPI")))
+        dpi = *font;
+    return dpi > 0 ? dpi / kBaseDpi : 1.0;
 }
 
-double userFactor()
-{
-    bool ok = false;
-    const double f = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok && f > 0 ? f : 1.0;
-}
+double userFactor() { return scaleFactorVariable(variable("QT_SCALE_FACTOR")).value_or(1.0); }
 
-// The panels' share of the output, from the window manager's work area of
-// the current desktop; none where there is no work area or it makes no sense
-// for this output (a work area spanning several monitors, say).
-QMargins workAreaInsets(Display *display, QRect output)
+// The format-32 items of a root-window property of type CARDINAL; none where
+// it is missing or of another type or format.
+std::vector<long> cardinals(Display *display, const char *name)
 {
-    const Window root = DefaultRootWindow(display);
-    const auto cardinals = [&](const char *name) {
-        std::vector<long> values;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const Atom atom = XInternAtom(display, name, True);
-        if (atom != 0
-            && XGetWindowProperty(display, root, atom, 0, 1024, False, XA_CARDINAL, &type, &format,
-                                  &count, &after, &data) == Success
-            && data && format == 32) {
-            const long *longs = reinterpret_cast<const long *>(data);
-            values.assign(longs, longs + count);
-        }
-        if (data)
-            XFree(data);
-        return values;
-    };
-    const std::vector<long> area = cardinals("_NET_WORKAREA");
-    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
-    const std::size_t desktop = current.empty() ? 0 : std::size_t(current.front());
-    if (area.size() < 4 * (desktop + 1))
-        return {};
-    const QRect work{int(area[4 * desktop]), int(area[4 * desktop + 1]), int(area[4 * desktop + 2]),
-                     int(area[4 * desktop + 3])};
-    const QRect inside = work.intersected(output);
-    if (inside.width() < output.width() / 2 || inside.height() < output.height() / 2)
-        return {};
-    return {inside.left() - output.left(), inside.top() - output.top(), output.right() - inside.right(),
-            output.bottom() - inside.bottom()};
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom != 0
+        && XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_CARDINAL, &type,
+                              &format, &count, &after, &data) == Success
+        && data && type == XA_CARDINAL && format == 32) {
+        const long *longs = reinterpret_cast<const long *>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
 }
 
 ScreenFacts readX11(Display *display, double &platform)
@@ -110,7 +133,13 @@ ScreenFacts readX11(Display *display, double &platform)
     display::x11::ErrorTrap trap(display);
     ScreenFacts facts;
     const char *resources = XResourceManagerString(display);
-    platform = platformRatio(resources ? xftDpi(resources) : 0);
+    const std::string_view text = resources ? std::string_view(resources) : std::string_view();
+    if (ignoredXftDpi(text)) {
+        // The toolkit would take it all the same: a dpi of its own keeps it out.
+        setVariable("QT_FONT_DPI", QByteArray::number(int(kBaseDpi)));
+        std::fprintf(stderr, "ohmlab: Xft.dpi of the display ignored: not a usable scale\n");
+    }
+    platform = platformRatio(xftDpi(text));
     facts.desktopRatio = platform * userFactor();
 
     // The backend that will switch the mode tells the size it will save;
@@ -128,7 +157,9 @@ ScreenFacts readX11(Display *display, double &platform)
         }
     }
     facts.screenNow = output.size();
-    facts.insets = workAreaInsets(display, output);
+    facts.insets = workAreaInsets(currentWorkArea(cardinals(display, "_NET_WORKAREA"),
+                                                  cardinals(display, "_NET_CURRENT_DESKTOP")),
+                                  output);
     return facts;
 }
 
@@ -138,6 +169,7 @@ ScreenFacts readX11(Display *display, double &platform)
 
 void chooseStartScale(Display *x11)
 {
+    dropUnusableScaleVariables();
     if (!x11 || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
         || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
         return;

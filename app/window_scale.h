@@ -58,8 +58,8 @@ QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer);
 double toolkitFactorFor(double scale, double platformRatio);
 
 // The Xft.dpi resource as the X11 platform of the toolkit reads it from the
-// server's resource string: a line "Xft.dpi:" and a tab, then a whole number;
-// 0 where there is none.
+// server's resource string (xftDpiAsToolkitReads), where it is a usable dpi;
+// 0 where there is none or it is out of range.
 int xftDpi(std::string_view resources);
 
 // The choice made at start; until one is made, scale 1 at the layout's sizes.

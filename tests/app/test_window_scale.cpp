@@ -214,7 +214,25 @@ void TestWindowScale::xftDpi_data()
     QTest::newRow("as xrdb writes it") << QByteArray("Xft.dpi:\t120\n") << 120;
     QTest::newRow("among others") << QByteArray("*customization:\t-color\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144;
     QTest::newRow("last line without newline") << QByteArray("Xcursor.size:\t24\nXft.dpi:\t192") << 192;
-    QTest::newRow("not a whole number") << QByteArray("Xft.dpi:\t120.5\n") << 0;
+    // Qt's X11 platform reads a fraction as some desktops write it, and
+    // rounds it to the nearest whole, halves away from zero.
+    QTest::newRow("a half rounds up") << QByteArray("Xft.dpi:\t120.5\n") << 121;
+    QTest::newRow("96.5 as Qt reads it") << QByteArray("Xft.dpi:\t96.5\n") << 97;
+    QTest::newRow("below a half rounds down") << QByteArray("Xft.dpi:\t96.49\n") << 96;
+    QTest::newRow("a fraction with an exponent") << QByteArray("Xft.dpi:\t1.2e2\n") << 120;
+    QTest::newRow("letters") << QByteArray("Xft.dpi:\tlarge\n") << 0;
+    QTest::newRow("a later unreadable line leaves the earlier")
+        << QByteArray("Xft.dpi:\t144\nXft.dpi:\tlarge\n") << 144;
+    // Out of range: as if there were none (a usable factor is 0.1 to 10).
+    QTest::newRow("absurdly large") << QByteArray("Xft.dpi:\t1000000000\n") << 0;
+    QTest::newRow("beyond int") << QByteArray("Xft.dpi:\t2147483648\n") << 0;
+    QTest::newRow("1e308") << QByteArray("Xft.dpi:\t1e308\n") << 0;
+    QTest::newRow("nan") << QByteArray("Xft.dpi:\tnan\n") << 0;
+    QTest::newRow("inf") << QByteArray("Xft.dpi:\tinf\n") << 0;
+    QTest::newRow("too small") << QByteArray("Xft.dpi:\t9\n") << 0;
+    QTest::newRow("smallest usable") << QByteArray("Xft.dpi:\t10\n") << 10;
+    QTest::newRow("largest usable") << QByteArray("Xft.dpi:\t960\n") << 960;
+    QTest::newRow("just beyond") << QByteArray("Xft.dpi:\t961\n") << 0;
     QTest::newRow("a space instead of the tab") << QByteArray("Xft.dpi: 120\n") << 0;
     QTest::newRow("another resource's name") << QByteArray("XXft.dpi:\t120\nfoo.Xft.dpi:\t130\n") << 0;
     QTest::newRow("zero") << QByteArray("Xft.dpi:\t0\n") << 0;

@@ -289,10 +289,18 @@ def inner(ohmlab):
     except Failure as exc:
         failed = str(exc)
     finally:
-        for proc in (lab, launcher):
-            if proc is not None and proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        if lab is not None and lab.poll() is None:
+            lab.kill()
+            lab.wait()
+        # SIGTERM, so that the launcher ends its accessibility bus's
+        # dbus-daemon as it goes; SIGKILL would leave that daemon running.
+        if launcher.poll() is None:
+            launcher.terminate()
+            try:
+                launcher.wait(10)
+            except subprocess.TimeoutExpired:
+                launcher.kill()
+                launcher.wait()
         shutil.rmtree(tmp, ignore_errors=True)
     if failed is not None:
         step(f"FAILED: {failed}")
