@@ -92,6 +92,8 @@ public:
     // The pause's own wait: until an event arrives or ms have passed.
     static void waitForEvents(int ms);
     static constexpr quint32 kPausePeriodMs = 13;
+    // A reading of the pause's clock.
+    quint32 clockMs() const { return m_now(); }
 
     bench::BenchState state;
     quint16 saved_width = 0;
