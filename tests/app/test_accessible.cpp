@@ -152,6 +152,21 @@ QWidget *notice(TForm1 &f)
     return nullptr;
 }
 
+// Right answers in the quiz, or in the resistance fields.
+void fillRight(TForm1 &f, bool quiz)
+{
+    if (quiz) {
+        f.Ed_c_a->setText(QStringLiteral("0,02"));
+        f.Ed_pred_a->setText(QStringLiteral("0,5"));
+        f.Ed_c_v->setText(QStringLiteral("0,4"));
+        f.Ed_pred_v->setText(QStringLiteral("10"));
+    } else {
+        f.Edit1->setText(QStringLiteral("0,5"));
+        f.Edit2->setText(QStringLiteral("10"));
+        f.Edit3->setText(QStringLiteral("20"));
+    }
+}
+
 const QString kRight = QStringLiteral("Правильно");
 const QString kWrong = QStringLiteral("Неправильно");
 
@@ -444,18 +459,6 @@ private slots:
         QLabel *label = quiz ? f.Lbl_prav : f.Lbl_prav_r;
         QPushButton *check = quiz ? f.Button6 : f.Button8;
         QPushButton *reset = quiz ? f.Button7 : f.Button9;
-        const auto fillRight = [&] {
-            if (quiz) {
-                f.Ed_c_a->setText(QStringLiteral("0,02"));
-                f.Ed_pred_a->setText(QStringLiteral("0,5"));
-                f.Ed_c_v->setText(QStringLiteral("0,4"));
-                f.Ed_pred_v->setText(QStringLiteral("10"));
-            } else {
-                f.Edit1->setText(QStringLiteral("0,5"));
-                f.Edit2->setText(QStringLiteral("10"));
-                f.Edit3->setText(QStringLiteral("20"));
-            }
-        };
         const auto spoil = [&] { (quiz ? f.Ed_pred_v : f.Edit3)->setText(QStringLiteral("10,0")); };
 
         QCOMPARE(descriptionOf(label), description);
@@ -463,7 +466,7 @@ private slots:
 
         Announcements told;
         Announcements::clear();
-        fillRight();
+        fillRight(f, quiz);
         check->click();
         QCOMPARE(nameOf(label), kRight);
         COMPARE_TOLD(verdict, QAccessible::NameChanged, 1);
@@ -478,7 +481,7 @@ private slots:
         COMPARE_TOLD(verdict, QAccessible::NameChanged, 3);
 
         // The check button's own accessible action checks too.
-        fillRight();
+        fillRight(f, quiz);
         press(check);
         QTRY_COMPARE(nameOf(label), kRight);
         QCOMPARE(descriptionOf(label), description);
@@ -505,16 +508,7 @@ private slots:
         Announcements told;
         Announcements::clear();
         QPushButton *check = quiz ? f.Button6 : f.Button8;
-        if (quiz) {
-            f.Ed_c_a->setText(QStringLiteral("0,02"));
-            f.Ed_pred_a->setText(QStringLiteral("0,5"));
-            f.Ed_c_v->setText(QStringLiteral("0,4"));
-            f.Ed_pred_v->setText(QStringLiteral("10"));
-        } else {
-            f.Edit1->setText(QStringLiteral("0,3"));
-            f.Edit2->setText(QStringLiteral("6"));
-            f.Edit3->setText(QStringLiteral("20"));
-        }
+        fillRight(f, quiz);
         const QStringList expected{kRight, kRight, kWrong};
         for (qsizetype i = 0; i < expected.size(); ++i) {
             if (i == 2)

@@ -5,6 +5,7 @@
 #include "app/entry_edit.h"
 #include "app/light_palette.h"
 #include "app/picture_box.h"
+#include "tests/support/contrast.h"
 #include "tests/support/lab_fixture.h"
 #include "tests/support/pause_recorder.h"
 
@@ -17,26 +18,12 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 
 using testing_support::Lab;
 
 namespace {
 
-// Contrast ratio of two colours, from their relative luminances.
-double luminance(QRgb c)
-{
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing_support::contrast;
 
 struct PauseSeen {
     int ammeter;

@@ -135,6 +135,18 @@ def type_text(text):
     time.sleep(0.2)
 
 
+def fill(speech, fields):
+    """Types into the focused field and those Tab reaches after it, each
+    once Orca has said its name: (what, name, text) a field."""
+    for i, (what, name, text) in enumerate(fields):
+        if i:
+            key("Tab")
+        speech.hear(what, name)
+        if not i:
+            speech.settle()
+        type_text(text)
+
+
 def write_speechd_config(root, log):
     conf = os.path.join(root, "speechd")
     os.makedirs(os.path.join(conf, "modules"))
@@ -205,17 +217,10 @@ def lesson(speech, lab):
     # Past the positions and the quiz to the current field.
     key("Tab")
     speech.hear("the positions' stop", "Положение реостата 3, выбрано")
-    key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab")
-    key("Tab")
-    speech.hear("the current field", "Сила тока, протекающего через лампу")
-    speech.settle()
-    type_text("0,3")
-    key("Tab")
-    speech.hear("the voltage field", "Напряжение на лампе")
-    type_text("6")
-    key("Tab")
-    speech.hear("the resistance field", "Сопротивление лампы")
-    type_text("20")
+    key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")
+    fill(speech, [("the current field", "Сила тока, протекающего через лампу", "0,3"),
+                  ("the voltage field", "Напряжение на лампе", "6"),
+                  ("the resistance field", "Сопротивление лампы", "20")])
     key("Tab")
     speech.hear("the resistance check", "Проверить")
     speech.settle()
@@ -228,18 +233,10 @@ def lesson(speech, lab):
 
     # Back to the quiz's first field: Edit3, Edit2, Edit1, then the four fields.
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
-    speech.hear("the ammeter's division field", "Цена деления амперметра")
-    speech.settle()
-    type_text("0,02")
-    key("Tab")
-    speech.hear("the ammeter's range field", "Предел измерения амперметра")
-    type_text("0,5")
-    key("Tab")
-    speech.hear("the voltmeter's division field", "Цена деления вольтметра")
-    type_text("0,4")
-    key("Tab")
-    speech.hear("the voltmeter's range field", "Предел измерения вольтметра")
-    type_text("10")
+    fill(speech, [("the ammeter's division field", "Цена деления амперметра", "0,02"),
+                  ("the ammeter's range field", "Предел измерения амперметра", "0,5"),
+                  ("the voltmeter's division field", "Цена деления вольтметра", "0,4"),
+                  ("the voltmeter's range field", "Предел измерения вольтметра", "10")])
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
     speech.hear("the quiz's check", "Проверить")
     speech.settle()
