@@ -12,6 +12,8 @@
 // Img_osn; Qt repaints the changed controls at the next paint. A pause
 // processes pending events, so any other click runs nested inside a slide; a
 // newer bench click supersedes an older one, which then stops where it is.
+// Space or Return on a focused bench target (keyboard.cpp) emits the same
+// clicked() signal as the mouse, so it runs the same handler and re-entry.
 // Check and reset buttons (answers_ui.cpp) read the answer fields and write
 // the verdict labels; the key-press handlers run the entry rule on every typed
 // character.
