@@ -95,14 +95,15 @@ class Speech:
         except FileNotFoundError:
             return []
 
-    def hear(self, what, text, timeout=10.0):
-        """Waits for a line after the last one heard that holds text; the
-        lines before it are passed over."""
+    def hear(self, what, text, timeout=10.0, whole=False):
+        """Waits for a line after the last one heard that holds text (or,
+        whole, is text but for blanks round it); the lines before it are
+        passed over."""
         deadline = time.monotonic() + timeout
         while True:
             lines = self.lines()
             for i in range(self.mark, len(lines)):
-                if text in lines[i]:
+                if (lines[i].strip() == text) if whole else (text in lines[i]):
                     self.mark = i + 1
                     step(f"heard {what}: {lines[i]!r}")
                     return lines[i]
@@ -185,7 +186,7 @@ def lesson(speech, lab):
         raise Failure("Tab never reached 'Эксперимент'")
     speech.settle()
     key("space")
-    speech.hear("the screen's name", "Эксперимент")
+    speech.hear("the screen's name", "notification Эксперимент")
     speech.settle()
 
     # On past the navigation row to the bench: the switch, then the positions.
@@ -202,15 +203,15 @@ def lesson(speech, lab):
     speech.hear("position 3", "Положение реостата 3")
     speech.settle()
     key("space")
-    speech.hear("position 3 chosen", "selected")
+    speech.hear("position 3 chosen", "selected", whole=True)
     speech.settle()
 
     key("shift+Tab")
     speech.hear("the switch again", "Ключ, разомкнут")
     speech.settle()
     key("space")
-    speech.hear("the switch closed", "checked")
-    speech.hear("the ammeter's reading", "Амперметр: 15 делений.")
+    speech.hear("the switch closed", "checked", whole=True)
+    speech.hear("the ammeter's reading", "notification Амперметр: 15 делений.")
     speech.hear("the voltmeter's reading", "Вольтметр: 15 делений.")
     speech.settle()
 
@@ -225,10 +226,10 @@ def lesson(speech, lab):
     speech.hear("the resistance check", "Проверить")
     speech.settle()
     key("space")
-    speech.hear("the resistance verdict", "Правильно")
+    speech.hear("the resistance verdict", "notification Правильно")
     speech.settle()
     key("Return")
-    speech.hear("the same verdict again", "Правильно")
+    speech.hear("the same verdict again", "notification Правильно")
     speech.settle()
 
     # Back to the quiz's first field: Edit3, Edit2, Edit1, then the four fields.
@@ -241,7 +242,7 @@ def lesson(speech, lab):
     speech.hear("the quiz's check", "Проверить")
     speech.settle()
     key("Return")
-    speech.hear("the quiz's verdict", "Правильно")
+    speech.hear("the quiz's verdict", "notification Правильно")
     speech.settle()
 
     # The voltmeter's range written 100: wrong.
@@ -253,7 +254,7 @@ def lesson(speech, lab):
     speech.hear("the quiz's check again", "Проверить")
     speech.settle()
     key("space")
-    speech.hear("the quiz's wrong verdict", "Неправильно")
+    speech.hear("the quiz's wrong verdict", "notification Неправильно")
     speech.settle()
 
     # "Закрыть" is the stop before the switch.
