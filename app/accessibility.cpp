@@ -328,8 +328,34 @@ public:
     }
     using QAccessibleWidget::text;
     int characterCount() const override { return int(m_text.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    // Where a reader's review finds a character: the sheet's lines as bands
+    // of the picture, top to bottom, each band's characters spread along it
+    // (the picture's own print is not laid out character by character).
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const int lines = int(m_text.count(u'\n')) + 1;
+        const int line = int(m_text.left(offset).count(u'\n'));
+        const int start = offset == 0 ? 0 : int(m_text.lastIndexOf(u'\n', offset - 1)) + 1;
+        int end = int(m_text.indexOf(u'\n', offset));
+        if (end < 0)
+            end = characterCount();
+        const QRect area(widget()->mapToGlobal(QPoint(0, 0)), widget()->size());
+        const int length = std::max(1, end - start + 1);
+        const int top = area.top() + area.height() * line / lines;
+        const int bottom = area.top() + area.height() * (line + 1) / lines;
+        const int left = area.left() + area.width() * (offset - start) / length;
+        const int right = area.left() + area.width() * (offset - start + 1) / length;
+        return QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int i = 0; i < characterCount(); ++i)
+            if (characterRect(i).contains(point))
+                return i;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {

@@ -582,6 +582,23 @@ private slots:
         QCOMPARE(text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end).trimmed(),
                  QStringLiteral("Цель работы: научиться измерять сопротивление проводника при помощи амперметра и "
                                 "вольтметра."));
+        // A review of the screen finds the lines top to bottom over the sheet.
+        lab.form->show();
+        lab.form->Button1->click();
+        QVERIFY(QTest::qWaitForWindowExposed(lab.form.get()));
+        const QRect sheet(lab.form->Image3->mapToGlobal(QPoint(0, 0)), lab.form->Image3->size());
+        int lineStart = 0, lastTop = -1;
+        for (const QString &line : lines) {
+            const QRect first = text->characterRect(lineStart);
+            const QRect last = text->characterRect(lineStart + int(line.size()) - 1);
+            QVERIFY(sheet.contains(first) && sheet.contains(last));
+            QVERIFY(first.top() > lastTop);
+            QCOMPARE(last.top(), first.top());
+            QVERIFY(last.left() >= first.left());
+            QCOMPARE(text->offsetAtPoint(first.center()), lineStart);
+            lastTop = first.top();
+            lineStart += int(line.size());
+        }
         QCOMPARE(text->textAfterOffset(0, QAccessible::SentenceBoundary, &start, &end).trimmed(),
                  QStringLiteral("Убедиться на опыте, что сопротивление проводника не зависит от силы тока в нем и "
                                 "напряжения на его концах."));

@@ -6,7 +6,8 @@
 Run it under tests/xorg/with-xorg.sh, which provides DISPLAY. Inside its own
 D-Bus session it starts the accessibility bus, speech-dispatcher with a
 module that writes each utterance as a line of a log, openbox, Orca and the
-program; then it sends keys with xdotool only: to the experiment screen,
+program; then it sends keys with xdotool only: the procedure sheet read line
+by line in Orca's review, to the experiment screen,
 rheostat position 3, the switch closed, the readings heard, 0,3 / 6 / 20
 typed and checked twice, the quiz answered right and then wrong, "Закрыть".
 After each step it waits for what Orca must say, in the log, in order.
@@ -172,6 +173,22 @@ def lesson(speech, lab):
     subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(lab.pid)],
                    check=True, capture_output=True, timeout=20)
     speech.hear("the window", "Измерение сопротивления", timeout=20)
+
+    # The worksheet, line by line in Orca's review: "Ход работы" has the
+    # focus first; from it the review goes up into the sheet from its last
+    # line, then down again.
+    speech.hear("the first button", "Ход работы push button")
+    key("space")
+    speech.hear("the screen's name", "notification Ход работы")
+    speech.settle()
+    for what, line in (("the sheet's last line", "Итак, мы действительно убедились, что сопротивление проводника"),
+                       ("the table's second row", "2; 0,15; 3; 20"),
+                       ("the table's first row", "1; 0,1; 2; 20"),
+                       ("the table's head", "N; I, А; U, В; R, Ом")):
+        key("KP_Home")  # the review's previous line
+        speech.hear(what, line)
+    key("KP_Prior")  # the review's next line
+    speech.hear("the table's first row again", "1; 0,1; 2; 20")
     speech.settle()
 
     # The navigation row: Tab until "Эксперимент" has the focus, then Space.
