@@ -422,6 +422,8 @@ void announceChecked(QObject *object)
     changed.checked = true;
     QAccessibleStateChangeEvent event(object, changed);
     QAccessible::updateAccessibility(&event);
+    // The state is in the name too: a reader that keeps names must fetch it again.
+    announce(object, QAccessible::NameChanged);
 }
 
 void announceReading(PictureBox *needle, int divisions)
