@@ -75,7 +75,7 @@ constexpr std::array<Control, 70> kControls{{
     {"Button8",     Button,    "P3",         848, 190, 120,  26, "Проверить",              Lab,       5, none},
     {"Button9",     Button,    "P3",         848, 222, 120,  26, "Сброс",                  Lab,       6, none},
 
-    // The bench
+    // The bench. Tab reaches the switch, then the five positions as one stop.
     {"Img_osn",     Picture,   "GroupBox3", kOsn.x(), kOsn.y(), kOsnSize.width(), kOsnSize.height(), nullptr, Win, -1, none},
     {"Img_akum",    Picture,   "GroupBox3",   40, 320, 166, 146, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_reo",     Picture,   "GroupBox3",  220, 346, 142, 120, nullptr,                  Win,     -1, Hid | T | A},
