@@ -1,12 +1,19 @@
 #include "app/accessibility.h"
 
 #include "app/form1.h"
+#include "app/keyboard.h"
 #include "app/picture_box.h"
+#include "bench/bench_drawing.h"
 #include "bench/page_text.h"
 #include "bench/scale_reading.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <map>
 
 #include <string_view>
 
@@ -68,16 +75,92 @@ QString benchDescription()
 constexpr std::string_view kGraphics[] = {"Image1", "Image2", "Image3", "Img_osn", "Img_shema", "Img_sh1"};
 constexpr std::string_view kPositions[] = {"Img_kl0", "Img_kl1", "Img_kl2", "Img_kl3", "Img_kl4"};
 
+// A screen reader's click on a bench target this soon after a mouse click on
+// it is the same click sent twice (Orca clicks with the mouse and then runs
+// the action too); running it would undo the first.
+constexpr quint32 kSecondClickMs = 500;
+
 // What the bench last showed: the accessible states follow the drawing, not
 // the integers, which change while the needles are still on their way.
 class BenchShown : public QObject {
     Q_OBJECT
 public:
-    explicit BenchShown(QObject *parent) : QObject(parent) {}
+    explicit BenchShown(TForm1 *form) : QObject(form), m_form(form) {}
     int switchOn = 0;
     int position = 0;
     int divisionsA = 0;
     int divisionsV = 0;
+    std::map<const QObject *, quint32> mouseClickedAt;
+
+    bool justClickedByMouse(const QObject *target) const
+    {
+        const auto it = mouseClickedAt.find(target);
+        return it != mouseClickedAt.end() && m_form->clockMs() - it->second < kSecondClickMs;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            mouseClickedAt[watched] = m_form->clockMs();
+        return false;
+    }
+
+private:
+    TForm1 *m_form;
+};
+
+// The display's four digits and the lamp, as the bench shows them.
+QString benchStateText(const BenchShown &shown)
+{
+    QString digits;
+    if (shown.position >= 0 && shown.position < int(bench::kDisplayTable.size()))
+        for (const int d : bench::kDisplayTable[size_t(shown.position)])
+            digits += QChar(u'0' + d);
+    return QStringLiteral("Табло реостата: %1. Лампа %2.")
+        .arg(digits, shown.switchOn == 1 ? QStringLiteral("горит") : QStringLiteral("не горит"));
+}
+
+QString readingsText(int divisionsA, int divisionsV)
+{
+    return QStringLiteral("Амперметр: %1. Вольтметр: %2.")
+        .arg(bench::divisionsText(divisionsA), bench::divisionsText(divisionsV));
+}
+
+// Where spoken notices come from: an invisible widget, shown again for
+// each notice, that a screen reader meets as a notification named by it.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1); // paints nothing: what lies under it shows
+        hide();
+    }
+    void say(const QString &message)
+    {
+        hide();
+        m_message = message;
+        show();
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class Notice : public QAccessibleWidget {
+public:
+    explicit Notice(Announcer *w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const Announcer *>(widget())->message();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 TForm1 *formOf(const QWidget *w)
@@ -106,18 +189,36 @@ int indexIn(std::string_view name, const auto &list)
 class BenchTarget : public QAccessibleWidget {
 public:
     BenchTarget(QWidget *w, int position)
-        : QAccessibleWidget(w, position < 0 ? QAccessible::CheckBox : QAccessible::Button)
+        : QAccessibleWidget(w, position < 0 ? QAccessible::CheckBox : QAccessible::RadioButton)
         , m_position(position)
     {
+    }
+
+    bool isChecked() const
+    {
+        const BenchShown *shown = shownOf(widget());
+        if (!shown)
+            return false;
+        return m_position < 0 ? shown->switchOn == 1 : shown->position == m_position;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        if (const BenchShown *shown = shownOf(widget()))
-            s.checked = m_position < 0 ? shown->switchOn == 1 : shown->position == m_position;
+        s.checked = isChecked();
         return s;
+    }
+
+    // The state in the name too, for readers that speak only names.
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t != QAccessible::Name)
+            return text;
+        if (m_position < 0)
+            return text + (isChecked() ? QStringLiteral(", замкнут") : QStringLiteral(", разомкнут"));
+        return isChecked() ? text + QStringLiteral(", выбрано") : text;
     }
 
     QStringList actionNames() const override
@@ -129,8 +230,11 @@ public:
 
     void doAction(const QString &action) override
     {
-        if (actionNames().contains(action))
-            static_cast<PictureBox *>(widget())->click();
+        if (!actionNames().contains(action))
+            return;
+        if (const BenchShown *shown = shownOf(widget()); shown && shown->justClickedByMouse(widget()))
+            return;
+        static_cast<PictureBox *>(widget())->click();
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -181,6 +285,89 @@ private:
     bool m_ammeter;
 };
 
+// The bench picture: its description adds what the display reads and
+// whether the lamp is lit to the scales.
+class BenchPicture : public QAccessibleWidget {
+public:
+    explicit BenchPicture(QWidget *w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description) {
+            const BenchShown *shown = shownOf(widget());
+            return shown ? benchDescription() + u' ' + benchStateText(*shown) : benchDescription();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The procedure sheet: its words as a text a reader walks by line (one
+// paragraph or table row a line), by sentence, word and character.
+class SheetText : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit SheetText(QWidget *w) : QAccessibleWidget(w, QAccessible::Graphic), m_text(bench::sheetText()) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return m_cursor; }
+    void setCursorPosition(int position) override { m_cursor = std::clamp(position, 0, characterCount()); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        startOffset = std::clamp(startOffset, 0, characterCount());
+        endOffset = std::clamp(endOffset, startOffset, characterCount());
+        return m_text.mid(startOffset, endOffset - startOffset);
+    }
+    using QAccessibleWidget::text;
+    int characterCount() const override { return int(m_text.size()); }
+    // Where a reader's review finds a character: the sheet's lines as bands
+    // of the picture, top to bottom, each band's characters spread along it
+    // (the picture's own print is not laid out character by character).
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const int lines = int(m_text.count(u'\n')) + 1;
+        const int line = int(m_text.left(offset).count(u'\n'));
+        const int start = offset == 0 ? 0 : int(m_text.lastIndexOf(u'\n', offset - 1)) + 1;
+        int end = int(m_text.indexOf(u'\n', offset));
+        if (end < 0)
+            end = characterCount();
+        const QRect area(widget()->mapToGlobal(QPoint(0, 0)), widget()->size());
+        const int length = std::max(1, end - start + 1);
+        const int top = area.top() + area.height() * line / lines;
+        const int bottom = area.top() + area.height() * (line + 1) / lines;
+        const int left = area.left() + area.width() * (offset - start) / length;
+        const int right = area.left() + area.width() * (offset - start + 1) / length;
+        return QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int i = 0; i < characterCount(); ++i)
+            if (characterRect(i).contains(point))
+                return i;
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    QString m_text;
+    int m_cursor = 0;
+};
+
 // The window: a frame named by its caption.
 class LabWindow : public QAccessibleWidget {
 public:
@@ -211,9 +398,15 @@ QAccessibleInterface *labInterface(const QString &key, QObject *object)
             return new BenchTarget(w, k);
         if (control == "Img_str" || control == "Img_str1")
             return new NeedleReading(w, control == "Img_str");
+        if (control == "Img_osn")
+            return new BenchPicture(w);
+        if (control == "Image3")
+            return new SheetText(w);
         if (indexIn(control, kGraphics) >= 0)
             return new QAccessibleWidget(w, QAccessible::Graphic);
     }
+    if (auto *notice = qobject_cast<Announcer *>(w); notice && key == QLatin1String(w->metaObject()->className()))
+        return new Notice(notice);
     return nullptr;
 }
 
@@ -229,6 +422,8 @@ void announceChecked(QObject *object)
     changed.checked = true;
     QAccessibleStateChangeEvent event(object, changed);
     QAccessible::updateAccessibility(&event);
+    // The state is in the name too: a reader that keeps names must fetch it again.
+    announce(object, QAccessible::NameChanged);
 }
 
 void announceReading(PictureBox *needle, int divisions)
@@ -264,9 +459,22 @@ void install(TForm1 *form)
     form->Image3->setAccessibleDescription(bench::sheetText());
     form->Img_shema->setAccessibleDescription(QString::fromUtf8(kCircuit));
     form->Img_sh1->setAccessibleDescription(QString::fromUtf8(kCircuit));
-    form->Img_osn->setAccessibleDescription(benchDescription());
 
-    new BenchShown(form);
+    auto *shown = new BenchShown(form);
+    for (PictureBox *target : {form->Img_vkl, form->Img_kl0, form->Img_kl1, form->Img_kl2, form->Img_kl3, form->Img_kl4})
+        target->installEventFilter(shown);
+
+    auto *announcer = new Announcer(form);
+    // The navigation row names the screen it shows.
+    for (QPushButton *screen : {form->Button4, form->Button1, form->Button2})
+        QObject::connect(screen, &QPushButton::clicked, announcer,
+                         [announcer, screen] { announcer->say(screen->text()); });
+}
+
+void announce(TForm1 *form, const QString &message)
+{
+    if (auto *announcer = form->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly))
+        announcer->say(message);
 }
 
 void benchDrawn(TForm1 *form)
@@ -275,6 +483,7 @@ void benchDrawn(TForm1 *form)
     if (!shown)
         return;
 
+    const QString stateText = benchStateText(*shown);
     const int switchOn = form->state.switch_on == 1 ? 1 : 0;
     if (switchOn != shown->switchOn) {
         shown->switchOn = switchOn;
@@ -292,6 +501,7 @@ void benchDrawn(TForm1 *form)
 
     const int a = bench::divisionAt(form->Img_str->x() - form->state.zero_a);
     const int v = bench::divisionAt(form->Img_str1->x() - form->state.zero_v);
+    const bool readingsChanged = a != shown->divisionsA || v != shown->divisionsV;
     if (a != shown->divisionsA) {
         shown->divisionsA = a;
         announceReading(form->Img_str, a);
@@ -300,6 +510,11 @@ void benchDrawn(TForm1 *form)
         shown->divisionsV = v;
         announceReading(form->Img_str1, v);
     }
+    if (stateText != benchStateText(*shown))
+        announce(form->Img_osn, QAccessible::DescriptionChanged);
+    keys::benchDrawn(form, shown->position);
+    if (readingsChanged)
+        announce(form, readingsText(a, v));
 }
 
 } // namespace a11y

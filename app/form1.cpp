@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/calculator.h"
 #include "app/entry_edit.h"
+#include "app/keyboard.h"
 #include "app/lab_application.h"
 #include "app/layout.h"
 #include "app/light_palette.h"
@@ -108,6 +109,7 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
 
     bindEvents();
     a11y::install(this);
+    keys::install(this);
     setPauseClock({}, {});
 
     // OnCreate: after every control is loaded, before the window first shows.

@@ -12,6 +12,8 @@
 // Img_osn; Qt repaints the changed controls at the next paint. A pause
 // processes pending events, so any other click runs nested inside a slide; a
 // newer bench click supersedes an older one, which then stops where it is.
+// Space or Return on a focused bench target (keyboard.cpp) emits the same
+// clicked() signal as the mouse, so it runs the same handler and re-entry.
 // Check and reset buttons (answers_ui.cpp) read the answer fields and write
 // the verdict labels; the key-press handlers run the entry rule on every typed
 // character.
@@ -92,6 +94,8 @@ public:
     // The pause's own wait: until an event arrives or ms have passed.
     static void waitForEvents(int ms);
     static constexpr quint32 kPausePeriodMs = 13;
+    // A reading of the pause's clock.
+    quint32 clockMs() const { return m_now(); }
 
     bench::BenchState state;
     quint16 saved_width = 0;

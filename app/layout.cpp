@@ -75,25 +75,25 @@ constexpr std::array<Control, 70> kControls{{
     {"Button8",     Button,    "P3",         848, 190, 120,  26, "Проверить",              Lab,       5, none},
     {"Button9",     Button,    "P3",         848, 222, 120,  26, "Сброс",                  Lab,       6, none},
 
-    // The bench
+    // The bench. Tab reaches the switch, then the five positions as one stop.
     {"Img_osn",     Picture,   "GroupBox3", kOsn.x(), kOsn.y(), kOsnSize.width(), kOsnSize.height(), nullptr, Win, -1, none},
     {"Img_akum",    Picture,   "GroupBox3",   40, 320, 166, 146, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_reo",     Picture,   "GroupBox3",  220, 346, 142, 120, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_kn",      Picture,   "GroupBox3",  224, 305,  16,  16, nullptr,                  Win,     -1, Hid | T | A | H},
     {"Img_vk0",     Picture,   "GroupBox3",   38, 188, 103, 103, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_vk1",     Picture,   "GroupBox3",   88, 216, 103, 103, nullptr,                  Win,     -1, Hid | T | A},
-    {"Img_vkl",     Picture,   "GroupBox3",   56, 208,  65,  60, nullptr,                  Win,     -1, T | H},
+    {"Img_vkl",     Picture,   "GroupBox3",   56, 208,  65,  60, nullptr,                  Win,      0, T | H},
     {"Img_lamp",    Picture,   "GroupBox3",  496,  56, 123, 138, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_amp",     Picture,   "GroupBox3",  368, 290, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_l",       Picture,   "GroupBox3",  592, 264,  59,  71, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_str",     Picture,   "GroupBox3", bench::kZeroA, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
     {"Img_volt",    Picture,   "GroupBox3",  368, 202, 197, 159, nullptr,                  Win,     -1, Hid | T | A},
     {"Img_str1",    Picture,   "GroupBox3", bench::kZeroV, bench::kNeedleTop, 10, 42, nullptr, Win, -1, T | A},
-    {"Img_kl0",     Picture,   "GroupBox3", kl(0).x(), kl(0).y(), kKl, kKl, nullptr, Win, -1, T | H},
-    {"Img_kl1",     Picture,   "GroupBox3", kl(1).x(), kl(1).y(), kKl, kKl, nullptr, Win, -1, T | H},
-    {"Img_kl2",     Picture,   "GroupBox3", kl(2).x(), kl(2).y(), kKl, kKl, nullptr, Win, -1, T | H},
-    {"Img_kl3",     Picture,   "GroupBox3", kl(3).x(), kl(3).y(), kKl, kKl, nullptr, Win, -1, T | H},
-    {"Img_kl4",     Picture,   "GroupBox3", kl(4).x(), kl(4).y(), kKl, kKl, nullptr, Win, -1, T | H},
+    {"Img_kl0",     Picture,   "GroupBox3", kl(0).x(), kl(0).y(), kKl, kKl, nullptr, Win,  1, T | H},
+    {"Img_kl1",     Picture,   "GroupBox3", kl(1).x(), kl(1).y(), kKl, kKl, nullptr, Win,  1, T | H},
+    {"Img_kl2",     Picture,   "GroupBox3", kl(2).x(), kl(2).y(), kKl, kKl, nullptr, Win,  1, T | H},
+    {"Img_kl3",     Picture,   "GroupBox3", kl(3).x(), kl(3).y(), kKl, kKl, nullptr, Win,  1, T | H},
+    {"Img_kl4",     Picture,   "GroupBox3", kl(4).x(), kl(4).y(), kKl, kKl, nullptr, Win,  1, T | H},
     {"Img_c0",      Picture,   "GroupBox3",  200, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c8",      Picture,   "GroupBox3",  200, 249,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
     {"Img_c1",      Picture,   "GroupBox3",  224, 209,  19,  33, nullptr,                  Win,     -1, Hid | A | H},
@@ -233,6 +233,8 @@ void build(QWidget *form)
             w->setGeometry(c.left, 0, parent->width(), c.height);
         if (c.flags & HandCursor)
             w->setCursor(Qt::PointingHandCursor);
+        if (c.kind == Picture && c.tabOrder >= 0)
+            w->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click takes no focus
         if (auto *box = qobject_cast<PictureBox *>(w))
             box->setAutoSize(c.flags & AutoSize);
         if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && !text.isEmpty()) {
@@ -257,7 +259,7 @@ QList<QWidget *> tabSequence(QWidget *form)
         std::stable_sort(children.begin(), children.end(),
                          [](const Control *a, const Control *b) { return a->tabOrder < b->tabOrder; });
         for (const Control *c : children) {
-            if (c->kind == Button || c->kind == Edit)
+            if (c->kind == Button || c->kind == Edit || c->kind == Picture)
                 out.push_back(form->findChild<QWidget *>(qs(c->name)));
             else
                 self(self, c->name);
