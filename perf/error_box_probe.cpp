@@ -6,6 +6,7 @@
 //
 // Prints one line per size with the median time in ms and its ratio to the
 // usual box, and a RESULT line per size. Nothing is judged here.
+#include "app/entry_edit.h"
 #include "app/error_text.h"
 #include "app/lab_application.h"
 #include "app/reporter.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -63,6 +65,19 @@ QString pasted(qsizetype bytes)
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
+// Milliseconds for one repaint of a field holding `text` (each blink of its
+// cursor costs one).
+double timePaint(QLineEdit &field, const QString &text)
+{
+    field.resize(95, 21);
+    field.setText(text);
+    field.grab(); // the first paint lays the text out
+    QElapsedTimer clock;
+    clock.start();
+    field.grab();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,5 +108,16 @@ int main(int argc, char **argv)
                     ms / usual);
         std::printf("RESULT error_box_%s ms=%.1f ratio=%.2f\n", c.name, ms, ms / usual);
     }
+    // The answer field against a plain line edit, both holding the 3 MB paste.
+    std::vector<double> field, plain;
+    for (int run = 0; run < runs; ++run) {
+        EntryEdit entry;
+        QLineEdit line;
+        line.setMaxLength(entry.maxLength());
+        field.push_back(timePaint(entry, pasted(3 * 1000 * 1000)));
+        plain.push_back(timePaint(line, pasted(3 * 1000 * 1000)));
+    }
+    std::printf("field repaint, 3MB: median %.2f ms, a plain line edit %.1f ms\n", median(field), median(plain));
+    std::printf("RESULT field_paint_3MB ms=%.2f plain=%.1f\n", median(field), median(plain));
     return 0;
 }

@@ -233,6 +233,10 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$resu
         row "error box, $size paste" "$(echo " $line" | field ms) ms" "$usualMs ms" \
             "$(echo " $line" | field ratio)" "shown within 500 ms" "$(verdict "$(echo " $line" | field ms)" lt 500)"
     done
+    grep '^field repaint' "$boxLog"
+    line=$(grep '^RESULT field_paint_3MB' "$boxLog")
+    row "answer field repaint, 3 MB in it" "$(echo " $line" | field ms) ms" "$(echo " $line" | field plain) ms" - \
+        "below 50 ms" "$(verdict "$(echo " $line" | field ms)" lt 50)"
 else
     cat "$boxLog" "$results/error_box.err" >&2
     note_missing "error box (error_box_probe failed)"

@@ -234,8 +234,9 @@ def scenario_huge_paste(exe, env, tmp, shots, labs):
         clicked = time.monotonic()
         lab.click(e2e.BUTTON8)
         box = wait_for("the error box", find_box, 120, 0.02)
-        # Printed, not judged: the field itself, holding megabytes, takes its
-        # share of the time (perf/error_box times the box alone).
+        # Printed, not judged: the time includes the field's own layout of the
+        # paste, which may still run when the click is sent (perf/error_box
+        # times the box and the field's repaint alone).
         step(f"the error box showed {time.monotonic() - clicked:.2f} s after the click")
         geometry = dict(line.split("=", 1) for line in run(["xdotool", "getwindowgeometry", "--shell",
                                                              box]).split())
