@@ -125,12 +125,6 @@ LeadingDigits leadingDigits(Extended magnitude)
     return {static_cast<std::uint64_t>(scaled), exponent};
 }
 
-std::string toUtf8(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 } // namespace
 
 bool readExtended(const QString &text, long double &value, QChar separator)
@@ -216,7 +210,7 @@ double readNumber(const QString &text, QChar separator)
 {
     Extended value = 0;
     if (!readExtended(text, value, separator))
-        throw LabError("'" + toUtf8(text) + "' is not a valid floating point value");
+        throw LabError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"));
 #if LDBL_MANT_DIG > DBL_MANT_DIG
     // Half a unit in the last place above the largest double: from here on, rounding
     // to double would give an infinity.

@@ -13,7 +13,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -50,15 +49,13 @@ void checkArbitrary(const QString &text)
         const double d = checks::readNumber(text);
         fuzz::require(ok && std::isfinite(d), "readNumber accepted what readExtended refused", text);
     } catch (const checks::LabError &e) {
-        const QString message = QString::fromUtf8(e.what());
+        const QString &message = e.message();
         if (ok)
             fuzz::require(message == u"Floating point overflow", "wrong error for a readable text", text);
         else {
-            // what() is a C string: a pasted NUL ends the message there.
-            const QByteArray expected =
-                (QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value")).toUtf8();
-            fuzz::require(std::strcmp(e.what(), expected.constData()) == 0,
-                          "wrong error for an unreadable text", text);
+            // The whole text, a pasted NUL and what follows it included.
+            const QString expected = QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value");
+            fuzz::require(message == expected, "wrong error for an unreadable text", text);
         }
     }
 }
@@ -145,7 +142,7 @@ void checkRoundTrip(const Generated &g)
         d = checks::readNumber(g.text);
     } catch (const checks::LabError &e) {
         // Only the top of the range may overflow; everything generated is readable.
-        fuzz::require(QString::fromUtf8(e.what()) == u"Floating point overflow" && g.exponent == 309,
+        fuzz::require(e.message() == u"Floating point overflow" && g.exponent == 309,
                       "generated number did not read", g.text);
         return;
     }

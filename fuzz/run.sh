@@ -8,7 +8,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-}
 seconds=${2:-${FUZZ_SECONDS:-20}}
-targets="fuzz_read_number fuzz_write_number fuzz_entry_filter"
+targets="fuzz_read_number fuzz_write_number fuzz_entry_filter fuzz_desktop_values"
 
 if [ -z "$build" ]; then
     build=$(mktemp -d "${TMPDIR:-/tmp}/ohm-fuzz.XXXXXX") || exit 1

@@ -20,6 +20,8 @@
 #   c) one needle's full sweep (15 pauses), wall time
 #   d) bench_core: paint_st against one plain copy of its bitmap, and the
 #      number reading, writing and resistance check
+#   e) the error box for a paste of 3 MB and of 10 MB, from the check's
+#      error to the box shown, against a usual one-line message's box
 #
 # A target that is missed is printed as a FAIL line but does NOT make this
 # script fail: the team decides what to do about it. The exit status is
@@ -113,7 +115,7 @@ if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
     exit 1
 fi
-targets=(ohmlab bench_core baseline_window sweep_probe first_frame)
+targets=(ohmlab bench_core baseline_window sweep_probe first_frame error_box_probe)
 if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
     grep -E 'error|Error' "$results/build.log" | head -20 >&2
     echo "perf/run.sh: building failed (log: $results/build.log)" >&2
@@ -218,6 +220,26 @@ else
     cat "$benchLog" "$results/bench_core.err" >&2
     note_missing "bench_core failed"
     row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+fi
+
+# ---- e) the error box for huge pastes, headless
+echo "== e) the error box for pastes of 3 MB and 10 MB"
+boxLog=$results/error_box.txt
+if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$results/error_box.err"; then
+    grep '^error box' "$boxLog"
+    usualMs=$(grep '^RESULT error_box_usual' "$boxLog" | field ms)
+    for size in 3MB 10MB; do
+        line=$(grep "^RESULT error_box_$size" "$boxLog")
+        row "error box, $size paste" "$(echo " $line" | field ms) ms" "$usualMs ms" \
+            "$(echo " $line" | field ratio)" "shown within 500 ms" "$(verdict "$(echo " $line" | field ms)" lt 500)"
+    done
+    grep '^field repaint' "$boxLog"
+    line=$(grep '^RESULT field_paint_3MB' "$boxLog")
+    row "answer field repaint, 3 MB in it" "$(echo " $line" | field ms) ms" "$(echo " $line" | field plain) ms" - \
+        "below 50 ms" "$(verdict "$(echo " $line" | field ms)" lt 50)"
+else
+    cat "$boxLog" "$results/error_box.err" >&2
+    note_missing "error box (error_box_probe failed)"
 fi
 
 echo

@@ -1,16 +1,28 @@
 #pragma once
 
-#include <QtGlobal>
+// Free of Qt: the guardian, a program of its own without the toolkit,
+// restores through the same backend.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace display {
 
 struct ScreenSize {
-    quint16 width = 0;
-    quint16 height = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
     friend bool operator==(const ScreenSize &, const ScreenSize &) = default;
+};
+
+// A mode the screen shows, as much of it as is needed to show it again: its
+// size, and, where the backend knows them, its refresh rate (in mHz) and the
+// server's own number for it. Zero where unknown.
+struct Mode {
+    ScreenSize size;
+    std::uint32_t refreshMilliHz = 0;
+    unsigned long id = 0;
+    friend bool operator==(const Mode &, const Mode &) = default;
 };
 
 // The two display operations the lab needs. Failures are silent by design:
@@ -22,27 +34,17 @@ public:
     virtual ScreenSize screenSize() const = 0;
     // Sets the primary screen to this width and height, dynamically (not stored
     // in any saved display settings); depth and refresh rate are left alone.
-    virtual void setSize(quint16 width, quint16 height) = 0;
+    virtual void setSize(std::uint16_t width, std::uint16_t height) = 0;
     // True when setSize(width, height) would really switch the display now:
     // the size exists and is not the one shown. Backends that cannot tell
     // say false.
-    virtual bool switches(quint16 width, quint16 height) const
-    {
-        Q_UNUSED(width);
-        Q_UNUSED(height);
-        return false;
-    }
+    virtual bool switches(std::uint16_t, std::uint16_t) const { return false; }
 
-    // The lab's switch and its way back. `saved` is the size found before the
-    // switch, kept by the caller and handed down each time: a backend that
-    // watches over the switch hands it on to its guardian, and the way back
-    // is known as such, not guessed from the size asked for.
-    virtual void switchTo(ScreenSize size, ScreenSize saved)
-    {
-        Q_UNUSED(saved);
-        setSize(size.width, size.height);
-    }
-    virtual void restore(ScreenSize saved) { setSize(saved.width, saved.height); }
+    // The mode shown now, to be set again later with restore().
+    virtual Mode currentMode() const { return {screenSize()}; }
+    // Shows `mode` again: that very mode where the screen still offers it,
+    // else its size at the refresh rate nearest to it.
+    virtual void restore(const Mode &mode) { setSize(mode.size.width, mode.size.height); }
 };
 
 // Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb

@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace app {
@@ -29,8 +30,8 @@ const char *optionValue(int argc, char **argv, std::string_view name)
 
 } // namespace
 
-std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const char *sessionType,
-                          const std::string &desktops)
+std::string platformQtWillUse(int argc, char **argv, const char *qpaPlatform, const char *sessionType,
+                              const std::string &desktops, const std::function<bool()> &waylandUsable)
 {
     std::string list;
     if (const char *arg = optionValue(argc, argv, "platform"))
@@ -39,12 +40,24 @@ std::string firstPlatform(int argc, char **argv, const char *qpaPlatform, const 
         list = qpaPlatform;
     else if (sessionType && std::string_view(sessionType) == "wayland"
              && lower(desktops).find("gnome") == std::string::npos)
-        list = "wayland";
+        list = "wayland;xcb";
     else
         list = "xcb";
-    std::string first = list.substr(0, list.find(';'));
-    first = first.substr(0, first.find(':'));
-    return lower(first);
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const auto end = rest.find(';');
+        std::string entry = lower(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        entry = entry.substr(0, entry.find(':'));
+        if (entry.empty())
+            continue;
+        // Qt passes over a platform that cannot start; of those it is
+        // Wayland that fails where there is no compositor (or no plugin).
+        if (entry.starts_with("wayland") && !waylandUsable())
+            continue;
+        return entry;
+    }
+    return "xcb";
 }
 
 std::string x11DisplayName(int argc, char **argv, const char *displayVariable)
@@ -66,6 +79,14 @@ std::string displayKey(std::string_view name)
     if (host == "unix")
         host = {};
     std::string_view number = rest.substr(0, rest.find('.'));
+    // ":0271" and ":271" are one server.
+    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (digits) {
+        while (number.size() > 1 && number.front() == '0')
+            number.remove_prefix(1);
+    }
     std::string key;
     key.append(host);
     key.push_back('_');

@@ -1,65 +1,79 @@
 #pragma once
 
-// The display the toolkit is about to draw on, as the lab finds it before the
-// toolkit starts: whether there is one, what it is called, and what it says
-// of its screen. Read on a connection of its own, closed again before the
-// toolkit opens its own.
+// The display the lab starts on, settled before the toolkit starts: that
+// there is one to draw on, that this is the only copy of the lab on it, and
+// what it says of its screen. Read on a connection of its own, closed again
+// before the toolkit opens its own.
 
 #include "platform/display_mode.h"
 
 #include <QMargins>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 typedef struct _XDisplay Display;
+
+namespace app {
+class SingleInstance;
+}
 
 namespace display {
 
 // What the display says before the window exists, device pixels.
 struct ScreenReading {
-    QSize screenNow;            // the output the mode switch acts on, as it is now
-    bool offersLabMode = false; // that output offers the size asked for
-    QMargins insets;            // taken from that output by panels
-    int xftDpi = 0;             // the Xft.dpi resource; 0 where there is none
+    QSize screenNow;               // the output the mode switch acts on, as it is now
+    bool offersLabMode = false;    // that output offers the size asked for
+    QMargins insets;               // taken from that output by panels
+    std::optional<double> xftDpi;  // the Xft.dpi resource as the toolkit reads it
 };
-
-// The Xft.dpi resource as the toolkit's X11 platform reads it from the
-// server's resource string: a line "Xft.dpi:" and a tab, then a whole
-// number; 0 where there is none.
-int xftDpi(std::string_view resources);
 
 class StartDisplay {
 public:
-    // Opens the X display that Qt's xcb platform will open (the -display
-    // argument, else DISPLAY); none where Qt will use another platform
-    // (the offscreen one of tests, Wayland, Windows).
+    // Where Qt will end on X11 (its platform list followed as Qt follows
+    // it), opens the X display it will open, takes the lock on it, and
+    // brings another copy's window to the front where that copy holds it.
+    // Elsewhere (the offscreen platform of tests, Wayland, Windows) nothing.
     StartDisplay(int argc, char **argv);
     ~StartDisplay();
     StartDisplay(const StartDisplay &) = delete;
     StartDisplay &operator=(const StartDisplay &) = delete;
 
-    // False when the X display Qt will use cannot be opened; a line on
-    // stderr has said which.
-    bool usable() const { return m_usable; }
-    // The X display's name, for the lock and for connections of the
-    // lab's own; empty where Qt will not draw on X11.
-    const std::string &name() const { return m_name; }
+    // The exit status when the program must end now: 1 where the display
+    // cannot be opened (a line on stderr says which), 0 where another copy
+    // runs.
+    std::optional<int> mustEnd() const { return m_exitStatus; }
+
+    // Once the toolkit runs: where it did open X11 after all though another
+    // platform was foreseen, the same checks now, so that a switch is never
+    // made without the lock and a guardian. mustEnd() may then say so.
+    void toolkitStarted(const std::string &platformName);
+
+    // The X display's name once it is checked and shared, for connections of
+    // the lab's own; empty where the lab does not draw on X11.
+    const std::string &name() const { return m_display; }
+    // The lock, for the guardian to share; -1 where there is none.
+    int lockFd() const;
 
     // What the display says, for the mode switch to `labMode`; nothing where
-    // there is no X connection.
+    // there is no connection.
     std::optional<ScreenReading> read(ScreenSize labMode) const;
-    // Brings another copy's window to the front.
-    void raise(unsigned long window) const;
     // Done before the toolkit starts.
     void close();
 
+    // Tells a later copy where to find this one's window.
+    void windowShown(unsigned long window);
+
 private:
+    void checkX11();
+
     Display *m_connection = nullptr;
-    std::string m_name;
-    bool m_usable = true;
+    std::string m_x11Name; // the display Qt's xcb platform would open
+    std::string m_display; // set once X11 is checked and shared
+    std::unique_ptr<app::SingleInstance> m_lock;
+    std::optional<int> m_exitStatus;
 };
 
 } // namespace display

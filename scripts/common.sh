@@ -21,6 +21,10 @@ OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-u
 # xprop and man.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES lintian appstream-compose librsvg2-bin x11-utils man-db"
 
+# And for a real screen reader heard through a speech log: Orca, its speech
+# server and a window manager.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
+
 ohm_install() {
     local missing=""
     for p in "$@"; do

@@ -1,35 +1,42 @@
 #include "start/start_scale.h"
 
+#include "platform/desktop_values.h"
+
 #include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
 
 namespace start {
 
 namespace {
 
-int intValue(const std::optional<QByteArray> &value)
+// An environment with one variable changed.
+Environment with(Environment environment, const char *name, std::optional<QByteArray> value)
 {
-    // As qEnvironmentVariableIntValue reads it: 0 where it is no number.
-    bool ok = false;
-    const int n = value ? value->toInt(&ok, 0) : 0;
-    return ok ? n : 0;
+    return [environment = std::move(environment), name, value = std::move(value)](const char *asked) {
+        return std::strcmp(asked, name) == 0 ? value : environment(asked);
+    };
 }
 
-// The toolkit's factor for a screen of this logical dpi, before the user's
-// own factor.
+// A value as it may be shown on a terminal: printable ASCII, cut short.
+QByteArray shown(const QByteArray &value)
+{
+    QByteArray out;
+    for (const char c : value.left(40))
+        out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return value.size() > 40 ? out + "..." : out;
+}
+
+// The toolkit's factor for a screen of this usable logical dpi (0: none),
+// before the user's own factor.
 double platformRatio(int dpi, const Environment &environment)
 {
-    if (const auto scaling = environment("QT_ENABLE_HIGHDPI_SCALING"); scaling && intValue(scaling) == 0)
+    if (!app::platformScalingOn(environment("QT_ENABLE_HIGHDPI_SCALING")))
         return 1.0;
-    if (const int font = intValue(environment("QT_FONT_DPI")); font > 0)
-        dpi = font;
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-
-double userFactor(const Environment &environment)
-{
-    bool ok = false;
-    const double f = environment("QT_SCALE_FACTOR").value_or(QByteArray()).toDouble(&ok);
-    return ok && f > 0 ? f : 1.0;
+    if (const std::optional<int> font = app::fontDpiVariable(environment("QT_FONT_DPI")))
+        dpi = *font;
+    return dpi > 0 ? dpi / app::kBaseDpi : 1.0;
 }
 
 void set(const Variable &variable)
@@ -54,11 +61,44 @@ Environment processEnvironment()
 StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment)
 {
     StartScale out;
-    if (!screen || environment("QT_SCREEN_SCALE_FACTORS") || environment("QT_USE_PHYSICAL_DPI"))
+    Environment env = environment;
+    const auto setVariable = [&](const char *name, std::optional<QByteArray> value) {
+        out.variables.push_back({name, value});
+        env = with(env, name, std::move(value));
+    };
+
+    // Scale variables the toolkit would draw no usable window with.
+    QByteArray dropped;
+    const auto drop = [&](const char *name, bool (*usable)(const std::optional<QByteArray> &)) {
+        const std::optional<QByteArray> value = env(name);
+        if (usable(value))
+            return;
+        dropped += (dropped.isEmpty() ? "" : ", ") + QByteArray(name) + '=' + shown(*value);
+        setVariable(name, std::nullopt);
+    };
+    drop("QT_SCALE_FACTOR", &app::scaleFactorUsable);
+    drop("QT_FONT_DPI", &app::fontDpiUsable);
+    drop("QT_SCREEN_SCALE_FACTORS", &app::screenFactorsUsable);
+    if (!dropped.isEmpty())
+        out.notes.push_back("ohmlab: " + dropped + " ignored: not a usable scale");
+
+    if (!screen || env("QT_SCREEN_SCALE_FACTORS") || env("QT_USE_PHYSICAL_DPI"))
         return out;
-    const double platform = platformRatio(screen->xftDpi, environment);
-    const app::ScreenFacts facts{screen->screenNow, screen->offersLabMode, screen->insets,
-                                 platform * userFactor(environment)};
+
+    // An Xft.dpi the toolkit would take (above 0) but out of range, and no
+    // QT_FONT_DPI of the user's own to override it: a dpi of the lab's own
+    // keeps it out.
+    const std::optional<double> xft = screen->xftDpi;
+    const int dpi = xft && app::usableDpi(*xft) ? int(*xft) : 0;
+    if (xft && !(*xft <= 0) && dpi == 0 && !app::fontDpiVariable(env("QT_FONT_DPI"))
+        && app::platformScalingOn(env("QT_ENABLE_HIGHDPI_SCALING"))) {
+        setVariable("QT_FONT_DPI", QByteArray::number(int(app::kBaseDpi)));
+        out.notes.push_back("ohmlab: Xft.dpi of the display ignored: not a usable scale");
+    }
+
+    const double platform = platformRatio(dpi, env);
+    const double user = app::scaleFactorVariable(env("QT_SCALE_FACTOR")).value_or(1.0);
+    const app::ScreenFacts facts{screen->screenNow, screen->offersLabMode, screen->insets, platform * user};
     const app::WindowScale chosen = app::chooseWindowScale(facts);
     out.placement = {chosen, facts.insets};
     if (chosen.scale == facts.desktopRatio && chosen.scale >= 1.0) {
@@ -68,13 +108,12 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
         // active even at a product of 1, text would be drawn without hinting.
         // The toolkit paints no widget smaller than that; below 1 the window
         // is drawn smaller by a view of its own (ScaledView).
-        out.variables = {{"QT_ENABLE_HIGHDPI_SCALING", QByteArray("0")}, {"QT_SCALE_FACTOR", std::nullopt}};
+        setVariable("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+        setVariable("QT_SCALE_FACTOR", std::nullopt);
     } else {
-        out.variables = {
-            {"QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17)},
-            // The platform's factor unrounded, so that the product is the scale chosen.
-            {"QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough")},
-        };
+        setVariable("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
+        // The platform's factor unrounded, so that the product is the scale chosen.
+        setVariable("QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough"));
     }
     return out;
 }
@@ -97,8 +136,9 @@ ScaleVariables::~ScaleVariables() { restore(); }
 
 void ScaleVariables::restore()
 {
-    for (const Variable &variable : m_before)
-        set(variable);
+    // Backwards, so that a variable set twice ends as it was before the first.
+    for (auto it = m_before.rbegin(); it != m_before.rend(); ++it)
+        set(*it);
     m_before.clear();
 }
 

@@ -29,14 +29,17 @@ using Environment = std::function<std::optional<QByteArray>(const char *name)>;
 Environment processEnvironment();
 
 struct StartScale {
-    app::WindowPlacement placement; // for the window
-    std::vector<Variable> variables; // to set before the application object is made
+    app::WindowPlacement placement;  // for the window
+    std::vector<Variable> variables; // to set, in this order, before the application object is made
+    std::vector<QByteArray> notes;   // lines for stderr: values the toolkit is kept from
 };
 
 // From what the screen says (nothing where it was not read) and the
-// environment as it is. Leaves everything as the toolkit would have it where
-// the screen was not read, or the user set per-screen factors or
-// physical-dpi scaling.
+// environment as it is. Scale variables the toolkit would draw no usable
+// window with are taken out of its sight, and so is an Xft.dpi out of range.
+// Beyond that, leaves everything as the toolkit would have it where the
+// screen was not read, or the user set per-screen factors or physical-dpi
+// scaling.
 StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment);
 
 // The toolkit's own factor (QT_SCALE_FACTOR) that turns the factor the
@@ -44,7 +47,7 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
 double toolkitFactorFor(double scale, double platformRatio);
 
 // Sets the variables for as long as it lives, or until restore(), which puts
-// back what was there: the application object reads them when it is made,
+// back what was there before the first of them: the application object reads them when it is made,
 // and programs the lab starts (the calculator) must see the desktop's own.
 class ScaleVariables {
 public:

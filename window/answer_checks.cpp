@@ -1,4 +1,5 @@
 // The window's answer handlers: thin bindings of the checks to the fields.
+#include "window/accessibility.h"
 #include "window/widgets/entry_edit.h"
 #include "window/form1.h"
 #include "checks/answers.h"
@@ -13,6 +14,7 @@ void TForm1::setVerdict(QLabel *label, bool right)
     pal.setColor(QPalette::WindowText, QColor::fromRgb(right ? checks::kRightColour : checks::kWrongColour));
     label->setPalette(pal);
     label->setText(right ? checks::kRightText : checks::kWrongText);
+    a11y::announce(this, label->text()); // spoken again when the same verdict comes twice
 }
 
 void TForm1::Button6Click(QObject *)

@@ -1,6 +1,7 @@
 #include "window/form1.h"
 
 #include "window/accessibility.h"
+#include "window/keyboard.h"
 #include "window/lab_application.h"
 #include "window/layout.h"
 #include "window/light_palette.h"
@@ -34,7 +35,7 @@ QIcon iconFromResource()
 
 } // namespace
 
-TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
+TForm1::TForm1(display::GuardedDisplayMode &display, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
@@ -60,7 +61,8 @@ TForm1::TForm1(display::DisplayMode &display, QWidget *parent)
     for (qsizetype i = 0; i + 1 < tabs.size(); ++i)
         setTabOrder(tabs[i], tabs[i + 1]);
 
-    a11y::install(this, state);
+    a11y::install(this, state, [this] { return clockMs(); });
+    keys::install(this);
     setPauseClock({}, {});
 
     // OnCreate: after every control is loaded, before the window first shows.
@@ -78,12 +80,9 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate(QObject *)
 {
-    const display::ScreenSize screen = m_display.screenSize();
-    saved_width = screen.width;
-    saved_height = screen.height;
-
-    m_display.switchTo({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())}, // 1024 x 768
-                       {saved_width, saved_height});
+    // The screen's mode is saved, by the display, its one owner, and the
+    // display switched to 1024 x 768.
+    m_display.switchTo({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())});
 
     // The outer 1008 x 695 of the layout is this client inside the frame it was
     // drawn for; the window manager adds its own frame around it.
@@ -109,7 +108,7 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::FormDestroy(QObject *)
 {
-    m_display.restore({saved_width, saved_height});
+    m_display.restoreSaved();
 }
 
 QWidget *TForm1::shownWindow()

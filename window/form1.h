@@ -13,11 +13,13 @@
 // Img_osn; Qt repaints the changed controls at the next paint. A pause
 // processes pending events, so any other click runs nested inside a slide; a
 // newer bench click supersedes an older one, which then stops where it is.
+// Space or Return on a focused bench target (keyboard.cpp) emits the same
+// clicked() signal as the mouse, so it runs the same handler and re-entry.
 // Check and reset buttons (answer_checks.cpp) read the answer fields and
 // write the verdict labels; the key-press handlers there run the entry rule
 // on every typed character. The navigation row's handlers are in screens.cpp.
 
-#include "platform/display_mode.h"
+#include "platform/display_mode_guarded.h"
 #include "window/window_scale.h"
 #include "bench/bench_state.h"
 
@@ -40,7 +42,9 @@ class ScaledView;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(display::DisplayMode &display, QWidget *parent = nullptr);
+    // `display` is the lab's display: FormCreate switches it, FormDestroy sets
+    // back the mode it saved.
+    explicit TForm1(display::GuardedDisplayMode &display, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Shows the window centred on the screen as it is now, drawn smaller
@@ -94,10 +98,10 @@ public:
     // The pause's own wait: until an event arrives or ms have passed.
     static void waitForEvents(int ms);
     static constexpr quint32 kPausePeriodMs = 13;
+    // A reading of the pause's clock.
+    quint32 clockMs() const { return m_now(); }
 
     bench::BenchState state;
-    quint16 saved_width = 0;
-    quint16 saved_height = 0;
 
     // Controls, named as in the layout.
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
@@ -125,7 +129,7 @@ private:
     void toggleSwitch(unsigned generation);
     void choosePosition(int position);
 
-    display::DisplayMode &m_display;
+    display::GuardedDisplayMode &m_display;
     std::unique_ptr<ScaledView> m_scaledView; // only on a screen too small for the layout
     std::array<PictureBox *, 10> m_digits{}; // display digit pictures by value, where one exists
     std::function<quint32()> m_now;

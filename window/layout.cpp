@@ -139,6 +139,8 @@ void build(QWidget *form)
             w->setGeometry(c.left, 0, parent->width(), c.height);
         if (c.flags & HandCursor)
             w->setCursor(Qt::PointingHandCursor);
+        if (c.kind == Picture && c.tabOrder >= 0)
+            w->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click takes no focus
         if (auto *box = qobject_cast<PictureBox *>(w))
             box->setAutoSize(c.flags & AutoSize);
         if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && !text.isEmpty()) {
@@ -167,7 +169,7 @@ QList<QWidget *> tabSequence(QWidget *form)
         std::stable_sort(children.begin(), children.end(),
                          [](const Control *a, const Control *b) { return a->tabOrder < b->tabOrder; });
         for (const Control *c : children) {
-            if (c->kind == Button || c->kind == Edit)
+            if (c->kind == Button || c->kind == Edit || c->kind == Picture)
                 out.push_back(form->findChild<QWidget *>(qs(c->name)));
             else
                 self(self, c->name);

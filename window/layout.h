@@ -42,6 +42,7 @@ enum class Role {
     Switch,   // the bench's switch: a check box whose action clicks it
     Position, // a rheostat position (`which` 0..4): a button whose action clicks it
     Needle,   // a needle that reads in divisions (`which` 0: ammeter, 1: voltmeter)
+    Screen,   // a button that shows a screen, and names it when clicked
 };
 // The words a picture prints, given as its description (and as its name
 // where it has none of its own).

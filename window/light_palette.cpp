@@ -38,7 +38,19 @@ constexpr std::array<RoleColours, 21> kColours{{
     {QPalette::PlaceholderText, 0x80000000, 0x80000000},
 }};
 
+// The frame is drawn in the highlight a quarter darker: #194A6A, 4.6:1
+// against the unfocused #B6B6B6 (the light highlight's gives 2.66:1).
+constexpr QRgb kKeyboardFocusHighlight = 0xff1f5c85;
+
 } // namespace
+
+QPalette keyboardFocusPalette(const QPalette &base)
+{
+    QPalette palette = base;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight, QColor::fromRgba(kKeyboardFocusHighlight));
+    return palette;
+}
 
 QPalette lightPalette()
 {

@@ -2,6 +2,7 @@
 // switch and the rheostat position, and the circuit diagram copied onto Img_shema.
 #include "window/accessibility.h"
 #include "window/form1.h"
+#include "window/keyboard.h"
 #include "window/widgets/picture_box.h"
 #include "bench/bench_drawing.h"
 
@@ -58,5 +59,5 @@ void TForm1::paint_st()
     }
     p.end();
     Img_osn->canvasChanged();
-    a11y::benchDrawn(this, state);
+    keys::benchDrawn(this, a11y::benchDrawn(this, state));
 }

@@ -20,10 +20,11 @@ public:
     virtual void showError(const QString &caption, const QString &text) = 0;
 };
 
-// Gives a box whose text would make it taller or wider than the screen a
-// scrolling text area instead, so that its OK button stays on the screen; the
-// text itself is left as it is. A box that fits is not touched.
-void fitErrorBoxToScreen(QMessageBox &box);
+// Puts `text` into the box: as its own label where it fits the screen; else
+// whole, exactly as it reads, in a scrolling view the screen can hold, so
+// that the OK button stays on the screen. Costs a layout of no more than the
+// screen can show, however long the text.
+void setErrorBoxText(QMessageBox &box, const QString &text);
 
 // Replaces the reporter (nullptr restores the message box); returns the previous one.
 ErrorReporter *setErrorReporter(ErrorReporter *reporter);

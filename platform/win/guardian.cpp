@@ -5,11 +5,13 @@
 
 namespace app {
 
-std::unique_ptr<Guardian> Guardian::start(const std::string &, display::ScreenSize, int) { return nullptr; }
+std::vector<std::string> guardianCandidates() { return {}; }
+std::optional<std::string> findGuardian() { return std::nullopt; }
+std::string restorerBeside(const std::string &) { return {}; }
+std::unique_ptr<Guardian> Guardian::start(const std::string &, const display::Mode &, int) { return nullptr; }
 Guardian::~Guardian() = default;
 void Guardian::release() {}
+bool Guardian::reapIfGone() { return true; }
 void Guardian::reap(int) {}
-bool isGuardianCall(int, char **) { return false; }
-int guardianMain(int, char **) { return static_cast<int>(GuardianOutcome::BadCall); }
 
 } // namespace app

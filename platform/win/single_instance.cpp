@@ -4,8 +4,13 @@
 
 namespace app {
 
-std::string lockDirectory() { return {}; }
-SingleInstance::SingleInstance(const std::string &, const std::string &) : m_held(true) {}
+std::vector<std::string> lockDirectories() { return {}; }
+bool waylandUsable() { return false; }
+SingleInstance::SingleInstance(const std::vector<std::string> &, const std::string &, std::chrono::milliseconds)
+    : m_held(true)
+{
+}
+void SingleInstance::take() {}
 SingleInstance::~SingleInstance() = default;
 void SingleInstance::publishWindow(unsigned long) {}
 std::optional<unsigned long> SingleInstance::holdersWindow(int) const { return std::nullopt; }

@@ -1,5 +1,5 @@
 #include "platform/display_mode.h"
-#include "platform/x11/display_mode_x11.h"
+#include "platform/xrandr/display_mode_x11.h"
 
 #include <QGuiApplication>
 #include <QString>

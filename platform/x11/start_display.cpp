@@ -1,13 +1,13 @@
 #include "platform/start_display.h"
 
+#include "platform/desktop_values.h"
 #include "platform/single_instance.h"
-#include "platform/x11/display_mode_x11.h"
+#include "platform/xrandr/display_mode_x11.h"
 
 #include <QRect>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,50 +19,36 @@ namespace display {
 
 namespace {
 
-// The panels' share of the output, from the window manager's work area of
-// the current desktop; none where there is no work area or it makes no sense
-// for this output (a work area spanning several monitors, say).
-QMargins workAreaInsets(Display *display, QRect output)
+using x11::ErrorTrap;
+
+// The format-32 items of a root-window property of type CARDINAL; none where
+// it is missing or of another type or format.
+std::vector<long> cardinals(Display *display, const char *name)
 {
-    const Window root = DefaultRootWindow(display);
-    const auto cardinals = [&](const char *name) {
-        std::vector<long> values;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const Atom atom = XInternAtom(display, name, True);
-        if (atom != 0
-            && XGetWindowProperty(display, root, atom, 0, 1024, False, XA_CARDINAL, &type, &format,
-                                  &count, &after, &data) == Success
-            && data && format == 32) {
-            const long *longs = reinterpret_cast<const long *>(data);
-            values.assign(longs, longs + count);
-        }
-        if (data)
-            XFree(data);
-        return values;
-    };
-    const std::vector<long> area = cardinals("_NET_WORKAREA");
-    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
-    const std::size_t desktop = current.empty() ? 0 : std::size_t(current.front());
-    if (area.size() < 4 * (desktop + 1))
-        return {};
-    const QRect work{int(area[4 * desktop]), int(area[4 * desktop + 1]), int(area[4 * desktop + 2]),
-                     int(area[4 * desktop + 3])};
-    const QRect inside = work.intersected(output);
-    if (inside.width() < output.width() / 2 || inside.height() < output.height() / 2)
-        return {};
-    return {inside.left() - output.left(), inside.top() - output.top(), output.right() - inside.right(),
-            output.bottom() - inside.bottom()};
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom != 0
+        && XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_CARDINAL, &type,
+                              &format, &count, &after, &data) == Success
+        && data && type == XA_CARDINAL && format == 32) {
+        const long *longs = reinterpret_cast<const long *>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
 }
 
 // Brings the other copy's window to the front: through the window manager
 // where there is one, and by itself where there is none.
 void raiseWindow(Display *display, Window window)
 {
-    display::x11::ErrorTrap trap(display);
+    ErrorTrap trap(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || trap.sync() != 0)
         return; // gone, or never ours
@@ -89,24 +75,47 @@ std::string variable(const char *name)
 
 StartDisplay::StartDisplay(int argc, char **argv)
 {
-    // Only a real X display is opened and shared; other platforms are Qt's
-    // own business.
-    if (app::firstPlatform(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
-                           variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"))
-        != "xcb")
-        return;
-    m_name = app::x11DisplayName(argc, argv, std::getenv("DISPLAY"));
-    m_connection = XOpenDisplay(m_name.empty() ? nullptr : m_name.c_str());
-    if (!m_connection) {
-        if (m_name.empty())
-            std::fprintf(stderr, "ohmlab: cannot open a display: DISPLAY is not set\n");
-        else
-            std::fprintf(stderr, "ohmlab: cannot open display %s\n", m_name.c_str());
-        m_usable = false;
-    }
+    m_x11Name = app::x11DisplayName(argc, argv, std::getenv("DISPLAY"));
+    if (app::platformQtWillUse(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
+                               variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"),
+                               &app::waylandUsable)
+        == "xcb")
+        checkX11();
 }
 
 StartDisplay::~StartDisplay() { close(); }
+
+void StartDisplay::toolkitStarted(const std::string &platformName)
+{
+    if (platformName != "xcb" || !m_display.empty() || m_exitStatus)
+        return;
+    checkX11();
+    // Read before the toolkit's connection took its place; not used now.
+    close();
+}
+
+void StartDisplay::checkX11()
+{
+    Display *display = XOpenDisplay(m_x11Name.empty() ? nullptr : m_x11Name.c_str());
+    if (!display) {
+        if (m_x11Name.empty())
+            std::fprintf(stderr, "ohmlab: cannot open a display: DISPLAY is not set\n");
+        else
+            std::fprintf(stderr, "ohmlab: cannot open display %s\n", m_x11Name.c_str());
+        m_exitStatus = 1;
+        return;
+    }
+    m_display = m_x11Name;
+    m_lock = std::make_unique<app::SingleInstance>(app::lockDirectories(), m_display);
+    if (!m_lock->held()) {
+        if (const std::optional<unsigned long> window = m_lock->holdersWindow(3000))
+            raiseWindow(display, *window);
+        m_exitStatus = 0;
+        XCloseDisplay(display);
+        return;
+    }
+    m_connection = display;
+}
 
 void StartDisplay::close()
 {
@@ -115,16 +124,24 @@ void StartDisplay::close()
     m_connection = nullptr;
 }
 
+int StartDisplay::lockFd() const { return m_lock ? m_lock->lockFd() : -1; }
+
+void StartDisplay::windowShown(unsigned long window)
+{
+    if (m_lock)
+        m_lock->publishWindow(window);
+}
+
 std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
 {
     Display *display = m_connection;
     if (!display)
         return std::nullopt;
     // A request the server refuses must not end the program.
-    x11::ErrorTrap trap(display);
+    ErrorTrap trap(display);
     ScreenReading reading;
-    const char *resources = XResourceManagerString(display);
-    reading.xftDpi = resources ? xftDpi(resources) : 0;
+    if (const char *resources = XResourceManagerString(display))
+        reading.xftDpi = app::xftDpiAsToolkitReads(resources);
 
     // The backend that will switch the mode tells the output it will switch;
     // it gives none where it will not switch (Xwayland, no RandR 1.2).
@@ -140,14 +157,10 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
         }
     }
     reading.screenNow = output.size();
-    reading.insets = workAreaInsets(display, output);
+    reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, "_NET_WORKAREA"),
+                                                              cardinals(display, "_NET_CURRENT_DESKTOP")),
+                                         output);
     return reading;
-}
-
-void StartDisplay::raise(unsigned long window) const
-{
-    if (m_connection)
-        raiseWindow(m_connection, window);
 }
 
 } // namespace display

@@ -26,7 +26,7 @@ QString checkError(const QString &current, const QString &voltage)
         checks::quotientText(current, voltage);
         return {};
     } catch (const LabError &e) {
-        return QString::fromUtf8(e.what());
+        return e.message();
     }
 }
 
@@ -188,6 +188,19 @@ void TestAnswers::errors_data()
     QTest::newRow("blank current") << " " << "10" << invalid(" ");
     QTest::newRow("full stop") << "0.5" << "10" << invalid("0.5");
     QTest::newRow("Cyrillic") << QStringLiteral("пять") << "10" << invalid(QStringLiteral("пять"));
+    // Control characters are part of the text like any other: the message
+    // carries them and all that follows.
+    const QChar nul(u'\0');
+    QTest::newRow("NUL inside") << QStringLiteral("0,5") + nul + QStringLiteral("zzz") << "10"
+                                << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value");
+    QTest::newRow("NUL first") << QString(nul) << "10"
+                               << QStringLiteral("'") + nul + QStringLiteral("' is not a valid floating point value");
+    QTest::newRow("NUL in the voltage") << "0,5" << QStringLiteral("1") + nul + nul
+                                        << QStringLiteral("'1") + nul + nul + QStringLiteral("' is not a valid floating point value");
+    QTest::newRow("escape, bell and DEL") << QStringLiteral("\x1b[31m\a\x7f") << "10"
+                                          << QStringLiteral("'\x1b[31m\a\x7f' is not a valid floating point value");
+    QTest::newRow("line breaks") << QStringLiteral("1\n2\r3\t") << "10"
+                                 << QStringLiteral("'1\n2\r3\t' is not a valid floating point value");
     QTest::newRow("zero current") << "0" << "10" << byZero;
     QTest::newRow("0,0 current") << "0,0" << "10" << byZero;
     QTest::newRow("lone separator current") << "," << "10" << byZero;
@@ -296,7 +309,7 @@ void TestAnswers::blankCurrentIsReadNotSkipped()
         checks::resistanceRight(QStringLiteral(" "), QStringLiteral("10"), QStringLiteral("20"));
         QFAIL("a blank current was not read");
     } catch (const LabError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("' ' is not a valid floating point value"));
+        QCOMPARE(e.message(), QStringLiteral("' ' is not a valid floating point value"));
     }
 }
 

@@ -31,7 +31,7 @@ QString readError(const QString &text, double *value = nullptr, QChar separator 
             *value = v;
         return {};
     } catch (const LabError &e) {
-        return QString::fromUtf8(e.what());
+        return e.message();
     }
 }
 

@@ -127,9 +127,10 @@ class Reader:
                 continue
         return found
 
-    def one(self, what, role, name=None, description_has=None):
+    def one(self, what, role, name=None, description_has=None, name_starts=None):
         def pred(n):
             return (n.getRole() == role and (name is None or n.name == name)
+                    and (name_starts is None or n.name.startswith(name_starts))
                     and (description_has is None or description_has in n.description))
         found = self.all(pred)
         if len(found) != 1:
@@ -147,7 +148,7 @@ class Reader:
         action.doAction(index)
 
     def heard_since(self, mark, kind, name=None):
-        return [h for h in self.heard[mark:] if h[0].startswith(kind) and (name is None or h[1] == name)]
+        return [h for h in self.heard[mark:] if h[0].startswith(kind) and (name is None or h[1].startswith(name))]
 
 
 def find_app(pyatspi, pid, timeout=20.0):
@@ -188,12 +189,15 @@ def lesson(r):
 
     # The experiment screen.
     r.act(r.one("'Эксперимент' button", P.ROLE_PUSH_BUTTON, name="Эксперимент"))
-    switch = r.one("switch", P.ROLE_CHECK_BOX, name="Ключ")
+    # The switch's name and the chosen position's carry their state.
+    switch = r.one("switch", P.ROLE_CHECK_BOX, name="Ключ, разомкнут")
     wait_for("the switch showing", lambda: r.has(switch, P.STATE_SHOWING), pump=r.pump)
     ammeter = r.one("ammeter needle", P.ROLE_IMAGE, name="Стрелка амперметра")
     voltmeter = r.one("voltmeter needle", P.ROLE_IMAGE, name="Стрелка вольтметра")
-    positions = [r.one(f"position {k + 1}", P.ROLE_PUSH_BUTTON, name=f"Положение реостата {k + 1}")
+    positions = [r.one(f"position {k + 1}", P.ROLE_RADIO_BUTTON, name_starts=f"Положение реостата {k + 1}")
                  for k in range(5)]
+    if positions[0].name != "Положение реостата 1, выбрано":
+        raise Failure(f"position 1 is named {positions[0].name!r} at start")
     if r.has(switch, P.STATE_CHECKED):
         raise Failure("the switch reads closed at start")
     if not r.has(positions[0], P.STATE_CHECKED) or any(r.has(p, P.STATE_CHECKED) for p in positions[1:]):
@@ -289,10 +293,18 @@ def inner(ohmlab):
     except Failure as exc:
         failed = str(exc)
     finally:
-        for proc in (lab, launcher):
-            if proc is not None and proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        if lab is not None and lab.poll() is None:
+            lab.kill()
+            lab.wait()
+        # SIGTERM, so that the launcher ends its accessibility bus's
+        # dbus-daemon as it goes; SIGKILL would leave that daemon running.
+        if launcher.poll() is None:
+            launcher.terminate()
+            try:
+                launcher.wait(10)
+            except subprocess.TimeoutExpired:
+                launcher.kill()
+                launcher.wait()
         shutil.rmtree(tmp, ignore_errors=True)
     if failed is not None:
         step(f"FAILED: {failed}")

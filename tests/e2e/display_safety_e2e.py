@@ -22,6 +22,15 @@ server). Scenarios:
   long-paste     100 KB pasted into the current, "Проверить": the error box
                  fits the screen and its OK button closes it
   no-display     no X display: one line on stderr and exit status 1
+  platform-list  Qt's platform a list that falls back to X11 (QT_QPA_PLATFORM
+                 "wayland;xcb", a Wayland session without a compositor):
+                 guarded, restored after SIGKILL, one copy at a time
+  loader         started through the dynamic loader, and with /proc hidden:
+                 the guardian runs and restores after SIGKILL
+  guardian-killed  the guardian killed while the lab runs: reaped at once (no
+                 zombie), another in its place, which restores after SIGKILL
+  saved-rate     started at 800x600 at 72 Hz: that very mode comes back, after
+                 "Закрыть" and after SIGKILL
 
 The mode is judged by xrandr, mode changes by a watcher (xev) of the server's
 CRTC notifications, processes through /proc. This driver makes itself the
@@ -85,16 +94,17 @@ class Lab(e2e.Lab):
     """The program started as from a terminal: termination signals at their
     default (or ignored, as nohup leaves SIGHUP), no core files."""
 
-    def start(self, ignore=(), env=None):
-        step(f"start {self.exe}" + (f" with {', '.join(s.name for s in ignore)} ignored" if ignore else ""))
+    def start(self, ignore=(), env=None, through=()):
+        step(f"start {' '.join(through + (self.exe,))}"
+             + (f" with {', '.join(s.name for s in ignore)} ignored" if ignore else ""))
 
         def prepare():
             for sig in TERMINATION_SIGNALS:
                 signal.signal(sig, signal.SIG_IGN if sig in ignore else signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
-        self.proc = subprocess.Popen([self.exe], env=env or self.env, stdin=subprocess.DEVNULL,
-                                     preexec_fn=prepare)
+        self.proc = subprocess.Popen(list(through) + [self.exe], env=env or self.env,
+                                     stdin=subprocess.DEVNULL, preexec_fn=prepare)
         self.window = wait_for("the window titled \"" + e2e.TITLE + "\"", self._find_window, 20, 0.05)
         geometry = run(["xdotool", "getwindowgeometry", "--shell", self.window])
         values = dict(line.split("=", 1) for line in geometry.split())
@@ -538,7 +548,120 @@ def scenario_long_paste(lab, tmp):
     wait_mode(START_SIZE, "after the program ended")
 
 
+def kill_and_expect_restore(lab, guardian, mode):
+    """SIGKILL: the guardian sets `mode` (size, rate) back and ends restored."""
+    lab.proc.send_signal(signal.SIGKILL)
+    lab.wait_exit(10)
+    wait_for(f"xrandr to report {e2e.fmt_size(mode[0])} within {RESTORE_BOUND}s of the end",
+             lambda: e2e.screen_mode()[0] == mode[0], RESTORE_BOUND, 0.01)
+    shown = e2e.screen_mode()
+    step(f"after SIGKILL: {e2e.fmt_size(shown[0])} at {shown[1]} Hz")
+    if mode[1] is not None and shown != mode:
+        raise Failure(f"after SIGKILL the screen shows {shown}, expected {mode}")
+    code = reap_guardian(guardian, 5)
+    if code != GUARDIAN_RESTORED:
+        raise Failure(f"the guardian ended with status {code}, not {GUARDIAN_RESTORED} (restored)")
+    expect_no_guardian_left(guardian)
+
+
+def scenario_platform_list(lab, tmp):
+    # No compositor answers in the lab's runtime folder.
+    listed = dict(lab.env, QT_QPA_PLATFORM="wayland;xcb", WAYLAND_DISPLAY="wayland-0")
+    session = {k: v for k, v in lab.env.items() if k != "QT_QPA_PLATFORM"}
+    session.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE", WAYLAND_DISPLAY="wayland-0")
+    for name, env in (("QT_QPA_PLATFORM=wayland;xcb", listed), ("XDG_SESSION_TYPE=wayland", session)):
+        step(f"--- {name}, no compositor: Qt falls back to X11")
+        expect_mode(START_SIZE, "before start")
+        lab.start(env=env)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while running")
+        kill_and_expect_restore(lab, guardian, (START_SIZE, None))
+
+        step(f"--- {name}: two copies, closed in the order they started")
+        lab.start(env=env)
+        wait_mode(LAB_SIZE, "while the first copy runs")
+        second = subprocess.run([lab.exe], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=20)
+        step(f"the second copy ended with status {second.returncode}")
+        if second.returncode != 0:
+            raise Failure(f"the second copy ended with status {second.returncode}: {second.stderr}")
+        expect_mode(LAB_SIZE, "after the second start")
+        close_by_button(lab)
+        wait_mode(START_SIZE, "after the first copy closed")
+
+
+def scenario_loader(lab, tmp):
+    loader = "/lib64/ld-linux-x86-64.so.2"
+    if not os.path.exists(loader):
+        raise Failure(f"{loader} is missing")
+    # A mount namespace of its own with an empty /proc: the lab cannot read
+    # /proc/self/exe there.
+    hidden = ("unshare", "--mount", "--", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0" "$@"')
+    ways = [("through the loader", (loader,))]
+    if subprocess.run(hidden[:-1] + ('mount -t tmpfs none /proc && test ! -e /proc/self/exe',),
+                      stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        ways += [("with /proc hidden", hidden), ("through the loader with /proc hidden", hidden + (loader,))]
+    else:
+        step("no mount namespace can be made here: /proc stays in view")
+    for how, through in ways:
+        step(f"--- {how}, closed by \"Закрыть\"")
+        lab.start(through=through)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while running")
+        close_by_button(lab)
+        expect_mode(START_SIZE, "as soon as the program ended")
+        expect_reaped_by_lab(guardian)
+        step(f"--- {how}, SIGKILL")
+        lab.start(through=through)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while running")
+        kill_and_expect_restore(lab, guardian, (START_SIZE, None))
+
+
+def scenario_guardian_killed(lab, tmp):
+    expect_mode(START_SIZE, "before start")
+    lab.start()
+    first = lab.guardian()
+    wait_mode(LAB_SIZE, "while running")
+    os.kill(first, signal.SIGKILL)
+    wait_for(f"the killed guardian {first} reaped (not even a zombie)",
+             lambda: first not in processes(), 5, 0.01)
+    if lab.proc.poll() is not None:
+        raise Failure("the lab ended with its guardian")
+    step(f"the killed guardian {first} is gone, the lab runs on")
+    second = wait_for("another guardian", lambda: [p for p in guardians_of(lab.proc.pid) if p != first], 5, 0.02)
+    step(f"guardian {second[0]} took its place")
+    kill_and_expect_restore(lab, second[0], (START_SIZE, None))
+
+
+def scenario_saved_rate(lab, tmp):
+    run(["xrandr", "--output", "DUMMY0", "--mode", "800x600", "--rate", "72"])
+    start = e2e.screen_mode()
+    step(f"started at {e2e.fmt_size(start[0])} at {start[1]} Hz")
+    if start != ((800, 600), 72.19):
+        raise Failure(f"the server shows {start}, not 800x600 at 72.19 Hz")
+    step("--- closed by \"Закрыть\"")
+    lab.start()
+    guardian = lab.guardian()
+    wait_mode(LAB_SIZE, "while running")
+    close_by_button(lab)
+    shown = e2e.screen_mode()
+    step(f"after \"Закрыть\": {e2e.fmt_size(shown[0])} at {shown[1]} Hz")
+    if shown != start:
+        raise Failure(f"after \"Закрыть\" the screen shows {shown}, expected {start}")
+    expect_reaped_by_lab(guardian)
+    step("--- SIGKILL")
+    lab.start()
+    guardian = lab.guardian()
+    wait_mode(LAB_SIZE, "while running")
+    kill_and_expect_restore(lab, guardian, start)
+
+
 SCENARIOS = {
+    "platform-list": scenario_platform_list,
+    "loader": scenario_loader,
+    "guardian-killed": scenario_guardian_killed,
+    "saved-rate": scenario_saved_rate,
     "long-paste": scenario_long_paste,
     "two-copies": scenario_two_copies,
     "signals": scenario_signals,

@@ -14,9 +14,12 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "platform/guardian.h"
+
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -56,6 +59,9 @@ const QString debVersion = QStringLiteral(OHM_VERSION "-0ohmlab1");
 
 // The files of a desktop program, relative to the install prefix.
 QString executablePath() { return QStringLiteral("bin/ohmlab"); }
+// Outside the PATH: only the lab starts it.
+QString guardianPath() { return QStringLiteral("libexec/ohmlab/ohmlab-guardian"); }
+QString restorerPath() { return QStringLiteral("libexec/ohmlab/ohmlab-restore"); }
 QString desktopPath() { return QStringLiteral("share/applications/%1.desktop").arg(appId); }
 QString iconPath(int size = 48) { return QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId); }
 QString svgIconPath() { return QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(appId); }
@@ -164,6 +170,7 @@ private slots:
     void hardened();
     void noFontInsideTheProgram();
     void lintianFindsNothing();
+    void theLabFindsThePackagedGuardian();
 
     void packageHoldsExactlyTheInstall();
     void controlFields_data();
@@ -216,6 +223,8 @@ void TestPackaging::installedFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << executablePath() << true;
+    QTest::newRow("guardian") << guardianPath() << true;
+    QTest::newRow("what the guardian becomes to restore") << restorerPath() << true;
     QTest::newRow("desktop entry") << desktopPath() << false;
     for (const int size : kIconSizes)
         QTest::addRow("icon %d px", size) << iconPath(size) << false;
@@ -515,6 +524,28 @@ void TestPackaging::lintianFindsNothing()
     QCOMPARE(lintian.exitCode, 0);
 }
 
+void TestPackaging::theLabFindsThePackagedGuardian()
+{
+    // Where the package puts it is where the lab looks, whatever /proc shows.
+    const std::vector<std::string> candidates = app::guardianCandidates();
+    QVERIFY(std::find(candidates.begin(), candidates.end(), "/usr/libexec/ohmlab/ohmlab-guardian") != candidates.end());
+    const QFileInfo packed(QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + guardianPath()));
+    QVERIFY(packed.isFile() && packed.isExecutable());
+    // Beside the program of an install elsewhere: the lab's folder, then ../libexec.
+    QVERIFY(QFileInfo(QDir(m_prefix.path()).filePath(QStringLiteral("bin/../") + guardianPath())).isExecutable());
+    QCOMPARE(QString::fromStdString(app::restorerBeside("/usr/libexec/ohmlab/ohmlab-guardian")),
+             QStringLiteral("/usr/") + restorerPath());
+    // Small: no Qt linked, and no X library until the restore.
+    const Run waiting = run(QStringLiteral("readelf"), {QStringLiteral("-dW"), packed.filePath()});
+    QCOMPARE(waiting.exitCode, 0);
+    QVERIFY2(!waiting.output.contains(QLatin1String("libQt")) && !waiting.output.contains(QLatin1String("libX")),
+             qPrintable(waiting.output));
+    const Run restoring = run(QStringLiteral("readelf"),
+                              {QStringLiteral("-dW"), QDir(m_unpacked.path()).filePath(QStringLiteral("usr/") + restorerPath())});
+    QVERIFY2(restoring.output.contains(QLatin1String("libXrandr")), qPrintable(restoring.output));
+    QVERIFY2(!restoring.output.contains(QLatin1String("libQt")), qPrintable(restoring.output));
+}
+
 void TestPackaging::dependsOnTheFonts()
 {
     QVERIFY(dependedPackages(control(QStringLiteral("Depends"))).contains(QStringLiteral("fonts-liberation2")));
@@ -534,12 +565,15 @@ void TestPackaging::packageHoldsExactlyTheInstall()
         if (m.captured(1).startsWith(QLatin1Char('-')))
             modes.insert(m.captured(3), m.captured(1));
     }
-    QStringList expected{QStringLiteral("usr/") + executablePath()};
+    QStringList expected{QStringLiteral("usr/") + executablePath(), QStringLiteral("usr/") + guardianPath(),
+                         QStringLiteral("usr/") + restorerPath()};
     for (const QString &path : dataFiles())
         expected << QStringLiteral("usr/") + path;
     expected.sort();
     QCOMPARE(QStringList(modes.keys()), expected);
     QCOMPARE(modes.value(QStringLiteral("usr/") + executablePath()), QStringLiteral("-rwxr-xr-x"));
+    QCOMPARE(modes.value(QStringLiteral("usr/") + guardianPath()), QStringLiteral("-rwxr-xr-x"));
+    QCOMPARE(modes.value(QStringLiteral("usr/") + restorerPath()), QStringLiteral("-rwxr-xr-x"));
     QCOMPARE(modes.value(QStringLiteral("usr/") + desktopPath()), QStringLiteral("-rw-r--r--"));
 
     // The data files are the installed ones, byte for byte (the program is stripped).

@@ -3,7 +3,7 @@
 // What the server shows is read back over a connection of the test's own.
 
 #include "platform/display_mode.h"
-#include "platform/x11/display_mode_x11.h"
+#include "platform/xrandr/display_mode_x11.h"
 
 #include <QGuiApplication>
 #include <QProcess>

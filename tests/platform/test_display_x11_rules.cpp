@@ -1,6 +1,6 @@
 // The choices the XRandR backend makes before it talks to the server.
 
-#include "platform/x11/display_mode_x11.h"
+#include "platform/xrandr/display_mode_x11.h"
 
 #include <QTest>
 

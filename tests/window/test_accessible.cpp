@@ -73,6 +73,13 @@ struct Announcements {
     {
         if (event->object())
             seen().push_back({event->object()->objectName(), event->type()});
+        if (event->object() && event->type() == QAccessible::ObjectShow)
+            shown().push_back(event->object());
+    }
+    static QList<const QObject *> &shown()
+    {
+        static QList<const QObject *> list;
+        return list;
     }
     static QList<std::pair<QString, QAccessible::Event>> &seen()
     {
@@ -83,7 +90,11 @@ struct Announcements {
     {
         return int(std::count(seen().begin(), seen().end(), std::pair{control, type}));
     }
-    static void clear() { seen().clear(); }
+    static void clear()
+    {
+        seen().clear();
+        shown().clear();
+    }
     QAccessible::UpdateHandler m_previous = nullptr;
 };
 
@@ -130,6 +141,30 @@ void clickBy(By by, QWidget *w)
         QTest::mouseClick(w, Qt::LeftButton);
     else
         press(w);
+}
+
+// The window's notification: what a screen reader speaks when it is shown.
+QWidget *notice(TForm1 &f)
+{
+    for (QWidget *w : f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (accessible(w)->role() == QAccessible::Notification)
+            return w;
+    return nullptr;
+}
+
+// Right answers in the quiz, or in the resistance fields.
+void fillRight(TForm1 &f, bool quiz)
+{
+    if (quiz) {
+        f.Ed_c_a->setText(QStringLiteral("0,02"));
+        f.Ed_pred_a->setText(QStringLiteral("0,5"));
+        f.Ed_c_v->setText(QStringLiteral("0,4"));
+        f.Ed_pred_v->setText(QStringLiteral("10"));
+    } else {
+        f.Edit1->setText(QStringLiteral("0,5"));
+        f.Edit2->setText(QStringLiteral("10"));
+        f.Edit3->setText(QStringLiteral("20"));
+    }
 }
 
 const QString kRight = QStringLiteral("Правильно");
@@ -185,9 +220,11 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<QString>("name");
-        QTest::newRow("switch") << "Img_vkl" << QAccessible::CheckBox << "Ключ";
-        for (int k = 0; k < 5; ++k)
-            QTest::addRow("position %d", k) << QStringLiteral("Img_kl%1").arg(k) << QAccessible::Button
+        // At start: the switch open, the first position chosen.
+        QTest::newRow("switch") << "Img_vkl" << QAccessible::CheckBox << "Ключ, разомкнут";
+        QTest::newRow("position 0") << "Img_kl0" << QAccessible::RadioButton << "Положение реостата 1, выбрано";
+        for (int k = 1; k < 5; ++k)
+            QTest::addRow("position %d", k) << QStringLiteral("Img_kl%1").arg(k) << QAccessible::RadioButton
                                             << QStringLiteral("Положение реостата %1").arg(k + 1);
         QTest::newRow("ammeter needle") << "Img_str" << QAccessible::Graphic << "Стрелка амперметра";
         QTest::newRow("voltmeter needle") << "Img_str1" << QAccessible::Graphic << "Стрелка вольтметра";
@@ -422,18 +459,6 @@ private slots:
         QLabel *label = quiz ? f.Lbl_prav : f.Lbl_prav_r;
         QPushButton *check = quiz ? f.Button6 : f.Button8;
         QPushButton *reset = quiz ? f.Button7 : f.Button9;
-        const auto fillRight = [&] {
-            if (quiz) {
-                f.Ed_c_a->setText(QStringLiteral("0,02"));
-                f.Ed_pred_a->setText(QStringLiteral("0,5"));
-                f.Ed_c_v->setText(QStringLiteral("0,4"));
-                f.Ed_pred_v->setText(QStringLiteral("10"));
-            } else {
-                f.Edit1->setText(QStringLiteral("0,5"));
-                f.Edit2->setText(QStringLiteral("10"));
-                f.Edit3->setText(QStringLiteral("20"));
-            }
-        };
         const auto spoil = [&] { (quiz ? f.Ed_pred_v : f.Edit3)->setText(QStringLiteral("10,0")); };
 
         QCOMPARE(descriptionOf(label), description);
@@ -441,7 +466,7 @@ private slots:
 
         Announcements told;
         Announcements::clear();
-        fillRight();
+        fillRight(f, quiz);
         check->click();
         QCOMPARE(nameOf(label), kRight);
         COMPARE_TOLD(verdict, QAccessible::NameChanged, 1);
@@ -456,10 +481,127 @@ private slots:
         COMPARE_TOLD(verdict, QAccessible::NameChanged, 3);
 
         // The check button's own accessible action checks too.
-        fillRight();
+        fillRight(f, quiz);
         press(check);
         QTRY_COMPARE(nameOf(label), kRight);
         QCOMPARE(descriptionOf(label), description);
+    }
+
+    // Each verdict is spoken when a check sets it, the same one twice too:
+    // the notice is shown again with it.
+    void verdictsAreSpoken_data()
+    {
+        QTest::addColumn<bool>("quiz");
+        QTest::newRow("quiz") << true;
+        QTest::newRow("resistance") << false;
+    }
+    void verdictsAreSpoken()
+    {
+        QFETCH(bool, quiz);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show(); // a notice is shown only in a window that is
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget *n = notice(f);
+        QVERIFY(n);
+        QVERIFY(n->testAttribute(Qt::WA_TransparentForMouseEvents));
+        Announcements told;
+        Announcements::clear();
+        QPushButton *check = quiz ? f.Button6 : f.Button8;
+        fillRight(f, quiz);
+        const QStringList expected{kRight, kRight, kWrong};
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (i == 2)
+                (quiz ? f.Ed_c_a : f.Edit3)->setText(QStringLiteral("2"));
+            check->click();
+            QCOMPARE(nameOf(n), expected[i]);
+            if (Announcements::listening())
+                QCOMPARE(Announcements::shown().count(n), i + 1);
+        }
+        // A check that ends in an error says nothing new.
+        if (!quiz) {
+            f.Edit1->setText(QStringLiteral("0"));
+            check->click();
+            QCOMPARE(lab.reporter.texts.size(), 1);
+            if (Announcements::listening())
+                QCOMPARE(Announcements::shown().count(n), 3);
+        }
+    }
+
+    // The navigation row says which screen it shows; the bench says what the
+    // needles read once they have stopped.
+    void screensAndReadingsAreSpoken()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        testing_support::skipPauses(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget *n = notice(f);
+        Announcements told;
+        Announcements::clear();
+        f.Button2->click();
+        QCOMPARE(nameOf(n), QStringLiteral("Эксперимент"));
+        f.Button1->click();
+        QCOMPARE(nameOf(n), QStringLiteral("Ход работы"));
+        f.Button4->click();
+        QCOMPARE(nameOf(n), QStringLiteral("Заставка"));
+        f.Button2->click();
+        QCOMPARE(nameOf(n), QStringLiteral("Эксперимент"));
+        if (Announcements::listening())
+            QCOMPARE(Announcements::shown().count(n), 4);
+
+        press(f.Img_kl2); // position 3: offset 90, 15 divisions
+        QCOMPARE(nameOf(n), QStringLiteral("Эксперимент")); // the needles did not move
+        press(f.Img_vkl);
+        QCOMPARE(nameOf(n), QStringLiteral("Амперметр: 15 делений. Вольтметр: 15 делений."));
+        press(f.Img_vkl);
+        QCOMPARE(nameOf(n), QStringLiteral("Амперметр: 0 делений. Вольтметр: 0 делений."));
+    }
+
+    // The sheet's words as a text walked by line and by sentence.
+    void procedureSheetReadsByLineAndSentence()
+    {
+        Lab lab;
+        QAccessibleTextInterface *text = accessible(lab.form->Image3)->textInterface();
+        QVERIFY(text);
+        QStringList lines;
+        int start = 0, end = 0;
+        for (int offset = 0; offset < text->characterCount(); offset = end) {
+            lines << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(start, offset);
+            QVERIFY(end > start);
+        }
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.first().trimmed(),
+                 QStringLiteral("Цель работы: научиться измерять сопротивление проводника при помощи амперметра и "
+                                "вольтметра. Убедиться на опыте, что сопротивление проводника не зависит от силы тока "
+                                "в нем и напряжения на его концах."));
+        QCOMPARE(lines[3].trimmed(), QStringLiteral("Проверим это на опыте."));
+        QCOMPARE(lines[6].trimmed(), QStringLiteral("1; 0,1; 2; 20"));
+        QCOMPARE(text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end).trimmed(),
+                 QStringLiteral("Цель работы: научиться измерять сопротивление проводника при помощи амперметра и "
+                                "вольтметра."));
+        // A review of the screen finds the lines top to bottom over the sheet.
+        lab.form->show();
+        lab.form->Button1->click();
+        QVERIFY(QTest::qWaitForWindowExposed(lab.form.get()));
+        const QRect sheet(lab.form->Image3->mapToGlobal(QPoint(0, 0)), lab.form->Image3->size());
+        int lineStart = 0, lastTop = -1;
+        for (const QString &line : lines) {
+            const QRect first = text->characterRect(lineStart);
+            const QRect last = text->characterRect(lineStart + int(line.size()) - 1);
+            QVERIFY(sheet.contains(first) && sheet.contains(last));
+            QVERIFY(first.top() > lastTop);
+            QCOMPARE(last.top(), first.top());
+            QVERIFY(last.left() >= first.left());
+            QCOMPARE(text->offsetAtPoint(first.center()), lineStart);
+            lastTop = first.top();
+            lineStart += int(line.size());
+        }
+        QCOMPARE(text->textAfterOffset(0, QAccessible::SentenceBoundary, &start, &end).trimmed(),
+                 QStringLiteral("Убедиться на опыте, что сопротивление проводника не зависит от силы тока в нем и "
+                                "напряжения на его концах."));
     }
 
     void titleLetteringCarriesItsLines()
@@ -501,7 +643,65 @@ private slots:
         QCOMPARE(nameOf(lab.form->Img_osn), QStringLiteral("Стенд"));
         QCOMPARE(descriptionOf(lab.form->Img_osn),
                  QStringLiteral("Амперметр: шкала из 25 делений, подписи через 5 делений: 0; 0,1; 0,2; 0,3; 0,4; 0,5 А. "
-                                "Вольтметр: шкала из 25 делений, подписи через 5 делений: 0; 2; 4; 6; 8; 10 В."));
+                                "Вольтметр: шкала из 25 делений, подписи через 5 делений: 0; 2; 4; 6; 8; 10 В. "
+                                "Табло реостата: 0180. Лампа не горит."));
+    }
+
+    // The switch's state and the chosen position are in the names too, the
+    // display's reading and the lamp in the bench's description, as drawn.
+    void namesAndDescriptionFollowTheBench_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("state");
+        // The display's readings for the five positions, as the rheostat box prints them.
+        QTest::newRow("1 open") << 0 << false << "Табло реостата: 0180. Лампа не горит.";
+        QTest::newRow("2 closed") << 1 << true << "Табло реостата: 0230. Лампа горит.";
+        QTest::newRow("3 closed") << 2 << true << "Табло реостата: 0313. Лампа горит.";
+        QTest::newRow("4 open") << 3 << false << "Табло реостата: 0480. Лампа не горит.";
+        QTest::newRow("5 closed") << 4 << true << "Табло реостата: 0980. Лампа горит.";
+    }
+    void namesAndDescriptionFollowTheBench()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, closed);
+        QFETCH(QString, state);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        testing_support::skipPauses(f);
+        Announcements told;
+        press(positionTarget(f, position));
+        if (closed)
+            press(f.Img_vkl);
+        QCOMPARE(nameOf(f.Img_vkl), closed ? QStringLiteral("Ключ, замкнут") : QStringLiteral("Ключ, разомкнут"));
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(nameOf(positionTarget(f, k)), QStringLiteral("Положение реостата %1").arg(k + 1)
+                                                       + (k == position ? QStringLiteral(", выбрано") : QString()));
+        QVERIFY2(descriptionOf(f.Img_osn).endsWith(QStringLiteral(" В. ") + state), qPrintable(descriptionOf(f.Img_osn)));
+        if (position != 0 || closed)
+            QVERIFY(Announcements::count("Img_osn", QAccessible::DescriptionChanged) >= 1 || !Announcements::listening());
+    }
+
+    // Orca clicks a target with the mouse and then runs its action as well;
+    // the second click, this soon after the first, would open the switch again.
+    void actionRightAfterAMouseClickIsTheSameClick()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        Pauses pauses(f, seenAtPause);
+        QTest::mouseClick(f.Img_vkl, Qt::LeftButton);
+        QCOMPARE(f.state.switch_on, 1);
+        pauses.now += 100; // 30 pauses of 13 ms and these: 0.49 s after the click
+        press(f.Img_vkl);
+        QCOMPARE(f.state.switch_on, 1);
+        QCOMPARE(f.Img_str->x(), 213);
+        pauses.now += 10; // half a second on: the action is a click of its own
+        press(f.Img_vkl);
+        QCOMPARE(f.state.switch_on, 0);
+        QCOMPARE(f.Img_str->x(), 63);
+        // Without a mouse click before it, an action acts at once.
+        press(f.Img_vkl);
+        QCOMPARE(f.state.switch_on, 1);
     }
 
     void circuitDiagramIsDescribed()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 
 using testing_support::Lab;
@@ -165,6 +166,9 @@ private slots:
 
     void localeMend_data();
     void localeMend();
+
+    void longTextDrawnAsItsVisiblePart_data();
+    void longTextDrawnAsItsVisiblePart();
 };
 
 void TestAnswerFields::quiz_data()
@@ -515,6 +519,47 @@ void TestAnswerFields::localeMend()
     QCOMPARE(lab.reporter.texts, QStringList());
     QCOMPARE(form->Lbl_prav_r->text(), kRight);
     QCOMPARE(colourOf(form->Lbl_prav_r), kGreen);
+}
+
+void TestAnswerFields::longTextDrawnAsItsVisiblePart_data()
+{
+    QTest::addColumn<qsizetype>("cursor"); // counted from the end, -1: at the start
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("cursor at the end of a paste") << qsizetype(0) << qsizetype(3 * 1000 * 1000);
+    QTest::newRow("cursor at the start") << qsizetype(-1) << qsizetype(3 * 1000 * 1000);
+    QTest::newRow("cursor inside") << qsizetype(1234567) << qsizetype(3 * 1000 * 1000);
+    QTest::newRow("just long enough") << qsizetype(0) << EntryEdit::kLongText;
+}
+
+// A paste of megabytes is drawn from the text round the cursor alone: the
+// field looks exactly as a plain line edit holding only that part of it, and
+// still holds the whole text.
+void TestAnswerFields::longTextDrawnAsItsVisiblePart()
+{
+    QFETCH(qsizetype, cursor);
+    QFETCH(qsizetype, length);
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("0,5 В %1 ").arg(i);
+    text.truncate(length);
+    const qsizetype at = cursor < 0 ? 0 : length - cursor;
+
+    QWidget window;
+    EntryEdit field(&window);
+    QLineEdit plain(&window);
+    for (QLineEdit *e : {static_cast<QLineEdit *>(&field), &plain}) {
+        e->setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+        e->resize(100, 21);
+    }
+    field.setText(text);
+    field.setCursorPosition(int(at));
+    QCOMPARE(field.text().size(), length);
+    // Far more than the field can show on either side of the cursor.
+    const qsizetype from = std::max<qsizetype>(0, at - 256);
+    const qsizetype to = std::min<qsizetype>(length, at + 256);
+    plain.setText(text.mid(from, to - from));
+    plain.setCursorPosition(int(at - from));
+    QCOMPARE(field.grab().toImage(), plain.grab().toImage());
 }
 
 QTEST_MAIN(TestAnswerFields)

@@ -2,6 +2,7 @@
 // palette (as a dark theme gives) must not reach the captions, the edits or
 // the buttons; and the group boxes show the window's white inside their
 // frames. Judged on what the window paints.
+#include "tests/support/contrast.h"
 #include "tests/support/lab_fixture.h"
 
 #include "window/widgets/entry_edit.h"
@@ -23,22 +24,9 @@ using testing_support::Lab;
 
 namespace {
 
-// Relative luminance and contrast ratio as the web's accessibility
-// guidelines define them; 4.5 is their least for text, 7 their better one.
-double luminance(QRgb c)
-{
-    const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+// 4.5 is the least contrast for text, 7 the better one.
+using testing_support::contrast;
+using testing_support::luminance;
 
 // The most common colour of an area (its background) and the one that
 // differs most from it (the ink of its text).

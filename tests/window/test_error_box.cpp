@@ -5,6 +5,7 @@
 
 #include "window/widgets/entry_edit.h"
 #include "window/error_text.h"
+#include "checks/lab_error.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -14,7 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +69,10 @@ class TestErrorBox : public QObject {
 private slots:
     void fullStopRule_data();
     void fullStopRule();
+    void rows_data();
+    void rows();
+    void drawnRow_data();
+    void drawnRow();
 
     void handlerErrorIsShownAndTheProgramGoesOn();
     void failureInsideFormCreate();
@@ -76,6 +81,8 @@ private slots:
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
     void pasteIsKeptWholeAndReported();
+    void controlCharactersReachTheBox_data();
+    void controlCharactersReachTheBox();
 };
 
 void TestErrorBox::fullStopRule_data()
@@ -101,6 +108,55 @@ void TestErrorBox::fullStopRule()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(app::errorBoxText(message), shown);
+}
+
+using Starts = QList<qsizetype>;
+
+void TestErrorBox::rows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Starts>("starts");
+    QTest::newRow("empty") << QString() << 5 << Starts{0};
+    QTest::newRow("fits one row") << QStringLiteral("abcde") << 5 << Starts{0};
+    QTest::newRow("one word cut") << QStringLiteral("abcdefghijk") << 5 << Starts{0, 5, 10};
+    QTest::newRow("after the last blank") << QStringLiteral("ab cd efgh") << 5 << Starts{0, 6};
+    QTest::newRow("blanks end rows") << QStringLiteral("0,5 В 0,5 В 0,5") << 6 << Starts{0, 6, 12};
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\n\nc") << 5 << Starts{0, 2, 4, 5};
+    QTest::newRow("closing line break: no empty row") << QStringLiteral("ab\n") << 5 << Starts{0};
+    QTest::newRow("no row of 0 columns") << QStringLiteral("abc") << 0 << Starts{0, 1, 2};
+    // U+1F600 is a surrogate pair: never split between two rows.
+    QTest::newRow("surrogate pair kept whole") << QStringLiteral("abcd\U0001F600") << 5 << Starts{0, 4};
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    QTest::newRow("unpaired halves may part") << QString(high) + high + low + low << 3 << Starts{0, 3};
+}
+
+void TestErrorBox::rows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(Starts, starts);
+    const std::vector<qsizetype> found = app::textRows(text, columns);
+    QCOMPARE(Starts(found.begin(), found.end()), starts);
+}
+
+void TestErrorBox::drawnRow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("plain") << QStringLiteral("0,5 В") << QStringLiteral("0,5 В");
+    QTest::newRow("NUL") << QStringLiteral("0,5") + QChar(u'\0') + QStringLiteral("zzz") << QStringLiteral("0,5␀zzz");
+    QTest::newRow("escape, tab, DEL") << QStringLiteral("\x1b\t\x7f") << QStringLiteral("␛␉␡");
+    QTest::newRow("closing line break left out") << QStringLiteral("ab\n") << QStringLiteral("ab");
+    QTest::newRow("carriage return shown") << QStringLiteral("a\rb") << QStringLiteral("a␍b");
+}
+
+void TestErrorBox::drawnRow()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, drawn);
+    QCOMPARE(app::drawnRow(row), drawn);
 }
 
 void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
@@ -129,14 +185,16 @@ void TestErrorBox::handlerErrorIsShownAndTheProgramGoesOn()
 void TestErrorBox::failureInsideFormCreate()
 {
     RecordingReporter reporter;
-    BusyDisplay display;
+    BusyDisplay busy;
+    const auto display = testing_support::LabDisplay::over(busy);
     app::LabApplication::resetTerminating();
     {
-        TForm1 form(display);
+        TForm1 form(*display);
         QCOMPARE(reporter.texts, QStringList{QStringLiteral("Display busy.")});
         QCOMPARE(reporter.captions, QStringList{QCoreApplication::applicationName()});
-        QCOMPARE(form.saved_width, quint16(1280));
-        QCOMPARE(form.saved_height, quint16(1024));
+        QVERIFY(display->saved());
+        QCOMPARE(display->saved()->size.width, quint16(1280));
+        QCOMPARE(display->saved()->size.height, quint16(1024));
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -185,6 +243,7 @@ struct SeenBox {
     QRect screen;
     QString caption;
     QString text;
+    bool textShown = false;
     bool scrolls = false;
 };
 
@@ -206,9 +265,15 @@ SeenBox showThroughTheReporter(const QString &message)
         seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
         seen.screen = box->screen()->availableGeometry();
         seen.caption = box->windowTitle();
-        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        // A text too long for the box's own label scrolls in a view of its own.
+        if (const auto *view = box->findChild<QAbstractScrollArea *>(QStringLiteral("ohm_msgbox_text"))) {
+            seen.scrolls = true;
+            seen.text = view->property("text").toString();
+            seen.textShown = view->isVisible() && view->height() > 0;
+        } else if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             seen.text = label->text();
-        seen.scrolls = box->findChild<QScrollArea *>() != nullptr;
+            seen.textShown = label->isVisible();
+        }
         ok->click();
     });
     poll.start();
@@ -218,7 +283,7 @@ SeenBox showThroughTheReporter(const QString &message)
             w->close();
     });
     try {
-        throw std::runtime_error(message.toStdString());
+        throw checks::LabError(message);
     } catch (...) {
         app::reportCurrentException();
     }
@@ -241,6 +306,20 @@ void TestErrorBox::boxFitsTheScreen_data()
     QTest::newRow("100 KB of words") << QStringLiteral("'%1' is not a valid floating point value").arg(words)
                                      << true;
     QTest::newRow("a usual message") << QStringLiteral("Floating point division by zero") << false;
+    // As a pupil's paste of a whole file would give: the box shows at once.
+    QTest::newRow("3 MB quoted in one word")
+        << QStringLiteral("'%1' is not a valid floating point value").arg(QString(3 * 1000 * 1000, u'5')) << true;
+    QString many;
+    while (many.size() < 10 * 1000 * 1000)
+        many += QStringLiteral("0,5 В 6\n");
+    QTest::newRow("10 MB of lines") << QStringLiteral("'%1' is not a valid floating point value").arg(many) << true;
+    // Control characters stay in the text, and all that follows them.
+    const QChar nul(u'\0');
+    QTest::newRow("NUL") << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value")
+                         << false;
+    QTest::newRow("NUL in a long text")
+        << QStringLiteral("'") + QString(200 * 1000, nul) + QStringLiteral("x' is not a valid floating point value")
+        << true;
 }
 
 // Headless screens are 800 x 600: smaller than any classroom's.
@@ -259,7 +338,8 @@ void TestErrorBox::boxFitsTheScreen()
     QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
     // The text is all there, the full stop added as for any message.
     QCOMPARE(box.text.size(), message.size() + 1);
-    QCOMPARE(box.text, message + u'.');
+    QVERIFY(box.text == message + u'.'); // QCOMPARE would print megabytes
+    QVERIFY(box.textShown);
     QCOMPARE(box.scrolls, scrolls);
 }
 
@@ -287,6 +367,34 @@ void TestErrorBox::pasteIsKeptWholeAndReported()
     QCOMPARE(lab.reporter.texts.size(), 1);
     QCOMPARE(lab.reporter.texts.front(),
              QStringLiteral("'%1' is not a valid floating point value.").arg(pasted));
+}
+
+void TestErrorBox::controlCharactersReachTheBox_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("shown");
+    const QChar nul(u'\0');
+    QTest::newRow("NUL") << QStringLiteral("0,5") + nul + QStringLiteral("zzz")
+                         << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value.");
+    QTest::newRow("escape and bell") << QStringLiteral("1\x1b\a")
+                                     << QStringLiteral("'1\x1b\a' is not a valid floating point value.");
+}
+
+// The field's text, whatever it holds, and the rest of the message.
+void TestErrorBox::controlCharactersReachTheBox()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, shown);
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    form->Edit1->setText(current);
+    QCOMPARE(form->Edit1->text(), current);
+    form->Edit2->setText(QStringLiteral("6"));
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(lab.reporter.texts, QStringList{shown});
 }
 
 int main(int argc, char **argv)

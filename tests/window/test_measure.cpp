@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(form().state.needle_v, 150);
         QCOMPARE(form().Img_str1->x(), 548);
         QVERIFY(!form().isVisible());
-        const display::ScreenSize saved{form().saved_width, form().saved_height};
+        const display::ScreenSize saved = lab->guarded->saved().value().size;
         lab->form.reset();
         QCOMPARE(lab->display.requests.size(), 2);
         QCOMPARE(lab->display.requests.back(), saved);

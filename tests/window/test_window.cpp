@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 using testing_support::Lab;
@@ -284,8 +285,9 @@ void TestWindow::displaySwitchedOnceAtStart()
 {
     Lab lab;
     QCOMPARE(sizes(lab.display.requests), QStringLiteral("1024x768"));
-    QCOMPARE(lab.form->saved_width, quint16(1280));
-    QCOMPARE(lab.form->saved_height, quint16(1024));
+    QVERIFY(lab.guarded->saved());
+    QCOMPARE(lab.guarded->saved()->size.width, quint16(1280));
+    QCOMPARE(lab.guarded->saved()->size.height, quint16(1024));
 }
 
 void TestWindow::caption()
@@ -502,32 +504,53 @@ void TestWindow::handCursors()
 void TestWindow::tabOrder_data()
 {
     QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("position"); // chosen before the walk; -1: none
+    QTest::addColumn<bool>("backwards");
     QTest::addColumn<QStringList>("visits");
     const QStringList nav{QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
                           QStringLiteral("Button4"), QStringLiteral("Button5")};
+    // The quiz before its fields and the resistance fields before their
+    // buttons, as ever; the switch and the positions (one stop, at the
+    // chosen one) between the navigation row and the answers.
+    const QStringList answers{"Button6", "Button7", "Ed_c_a", "Ed_pred_a", "Ed_c_v", "Ed_pred_v",
+                              "Edit1", "Edit2", "Edit3", "Button8", "Button9"};
     QTest::newRow("experiment")
-        << "Button2"
-        << nav + QStringList{"Button6", "Button7", "Ed_c_a", "Ed_pred_a", "Ed_c_v", "Ed_pred_v",
-                             "Edit1", "Edit2", "Edit3", "Button8", "Button9", "Button1"};
-    QTest::newRow("title") << "Button4" << nav + QStringList{"Button1"};
-    QTest::newRow("procedure") << "Button1" << nav + QStringList{"Button1"};
+        << "Button2" << -1 << false << nav + QStringList{"Img_vkl", "Img_kl0"} + answers + QStringList{"Button1"};
+    QTest::newRow("experiment, position 4 chosen")
+        << "Button2" << 3 << false << nav + QStringList{"Img_vkl", "Img_kl3"} + answers + QStringList{"Button1"};
+    QStringList back = nav + QStringList{"Img_vkl", "Img_kl0"} + answers;
+    std::reverse(back.begin(), back.end());
+    back.prepend(QStringLiteral("Button1"));
+    // Shift+Tab from the quiz's "Проверить" reaches the bench, not "Закрыть".
+    QTest::newRow("experiment backwards") << "Button2" << -1 << true << back;
+    QTest::newRow("title") << "Button4" << -1 << false << nav + QStringList{"Button1"};
+    QTest::newRow("procedure") << "Button1" << -1 << false << nav + QStringList{"Button1"};
+    QStringList navBack{"Button1", "Button5", "Button4", "Button3", "Button2", "Button1"};
+    QTest::newRow("title backwards") << "Button4" << -1 << true << navBack;
+    QTest::newRow("procedure backwards") << "Button1" << -1 << true << navBack;
 }
 
 void TestWindow::tabOrder()
 {
     QFETCH(QString, screen);
+    QFETCH(int, position);
+    QFETCH(bool, backwards);
     QFETCH(QStringList, visits);
     Lab lab;
     TForm1 *form = lab.form.get();
+    testing_support::skipPauses(*form);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     form->findChild<QPushButton *>(screen)->click();
+    if (position >= 0)
+        form->findChild<PictureBox *>(QStringLiteral("Img_kl%1").arg(position))->click();
     form->Button1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->Button1));
 
     QStringList seen{QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < visits.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QVERIFY(QApplication::focusWidget());
         seen << QApplication::focusWidget()->objectName();
     }

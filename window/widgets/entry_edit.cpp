@@ -3,6 +3,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -80,4 +86,72 @@ void EntryEdit::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(&preeditOnly);
     typeJudged(commit);
     event->accept();
+}
+
+void EntryEdit::paintEvent(QPaintEvent *event)
+{
+    if (text().size() < kLongText) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    paintLongText();
+}
+
+// The toolkit draws a line edit's text from one layout of the whole line,
+// which for megabytes takes most of a second on every repaint (each blink of
+// the cursor). Only a few hundred characters on either side of the cursor can
+// be visible, so only those are laid out, placed as the toolkit places the
+// text: from the left, or with the cursor at the right edge once it would
+// leave the field. The cursor does not blink here.
+void EntryEdit::paintLongText()
+{
+    // The toolkit's own margins round the text of a line edit.
+    constexpr int horizontalMargin = 2;
+    constexpr int verticalMargin = 1;
+    // More characters than the widest field can show at the narrowest glyph.
+    const qsizetype around = std::max<qsizetype>(width(), 256);
+
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    r = r.marginsRemoved(textMargins());
+    painter.setClipRect(r);
+
+    const QString whole = text();
+    const qsizetype cursor = cursorPosition();
+    const qsizetype from = std::max<qsizetype>(0, cursor - around);
+    const qsizetype to = std::min<qsizetype>(whole.size(), cursor + around);
+    QTextLayout layout(whole.mid(from, to - from), font(), this);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    const int lineHeight = fontMetrics().height();
+    int top = r.y() + (r.height() - lineHeight + 1) / 2;
+    if ((alignment() & Qt::AlignVertical_Mask) == Qt::AlignTop)
+        top = r.y() + verticalMargin;
+    const QRect lineRect(r.x() + horizontalMargin, top, r.width() - 2 * horizontalMargin, lineHeight);
+    const int cursorX = qRound(line.cursorToX(int(cursor - from)));
+    const int scroll = from > 0 || cursorX >= lineRect.width() ? cursorX - lineRect.width() + 1 : 0;
+    const QPoint origin(lineRect.x() - scroll, lineRect.y());
+
+    QList<QTextLayout::FormatRange> selections;
+    if (hasSelectedText()) {
+        const qsizetype start = std::max<qsizetype>(selectionStart(), from);
+        const qsizetype end = std::min<qsizetype>(selectionEnd(), to);
+        if (start < end) {
+            QTextLayout::FormatRange selected;
+            selected.start = int(start - from);
+            selected.length = int(end - start);
+            selected.format.setBackground(palette().brush(QPalette::Highlight));
+            selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selections << selected;
+        }
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    layout.draw(&painter, origin, selections);
+    if (hasFocus() && !isReadOnly())
+        layout.drawCursor(&painter, origin, int(cursor - from), style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
 }

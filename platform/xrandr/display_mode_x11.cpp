@@ -1,9 +1,6 @@
-#include "platform/x11/display_mode_x11.h"
-
-#include <QtGlobal>
+#include "platform/xrandr/display_mode_x11.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include <unistd.h>
@@ -13,6 +10,15 @@
 #include <X11/extensions/Xrandr.h>
 
 namespace display::x11 {
+
+namespace {
+// Half away from zero, as lround; written out so that the guardian, which
+// sits through the whole lesson, needs no maths library loaded for it.
+long rounded(double x)
+{
+    return x < 0 ? -static_cast<long>(-x + 0.5) : static_cast<long>(x + 0.5);
+}
+} // namespace
 
 double refreshRate(unsigned long dotClock, unsigned hTotal, unsigned vTotal, bool interlace,
                    bool doubleScan)
@@ -37,7 +43,7 @@ std::optional<std::size_t> pickMode(std::span<const ModeChoice> modes, unsigned 
         const ModeChoice &mode = modes[i];
         if (mode.width != width || mode.height != height)
             continue;
-        const double distance = std::abs(mode.refresh - currentRefresh);
+        const double distance = mode.refresh > currentRefresh ? mode.refresh - currentRefresh : currentRefresh - mode.refresh;
         if (!best || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -61,8 +67,8 @@ Extent screenExtent(std::span<const CrtcArea> areas)
 int millimetres(unsigned pixels, unsigned referencePixels, int referenceMm)
 {
     if (referencePixels == 0 || referenceMm <= 0)
-        return static_cast<int>(std::lround(pixels * 25.4 / 96.0));
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * referenceMm / referencePixels));
+        return static_cast<int>(rounded(pixels * 25.4 / 96.0));
+    return static_cast<int>(rounded(static_cast<double>(pixels) * referenceMm / referencePixels));
 }
 
 // ---- error trap ------------------------------------------------------------
@@ -223,24 +229,50 @@ public:
             height = root ? root->height : 0;
         }
         // The same cut to 16 bits the saved size gets everywhere.
-        return {static_cast<quint16>(width), static_cast<quint16>(height)};
+        return {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
     }
 
-    void setSize(quint16 width, quint16 height) override
+    Mode currentMode() const override
+    {
+        Mode mode{screenSize()};
+        ErrorTrap trap(display_);
+        if (const Resources res{XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_))}) {
+            if (const std::optional<Target> target = findTarget(*res)) {
+                if (const XRRModeInfo *info = findMode(*res, target->crtcInfo->mode)) {
+                    mode.id = info->id;
+                    mode.refreshMilliHz = static_cast<std::uint32_t>(rounded(refreshOf(*info) * 1000.0));
+                }
+            }
+        }
+        if (trap.sync() != 0)
+            return {screenSize()};
+        return mode;
+    }
+
+    void setSize(std::uint16_t width, std::uint16_t height) override
     {
         if (width == 0 || height == 0)
             return;
         ErrorTrap trap(display_);
-        if (std::optional<Plan> plan = makePlan(width, height, trap))
+        if (std::optional<Plan> plan = makePlan(width, height, trap, nullptr))
             apply(*plan, trap);
     }
 
-    bool switches(quint16 width, quint16 height) const override
+    void restore(const Mode &mode) override
+    {
+        if (mode.size.width == 0 || mode.size.height == 0)
+            return;
+        ErrorTrap trap(display_);
+        if (std::optional<Plan> plan = makePlan(mode.size.width, mode.size.height, trap, &mode))
+            apply(*plan, trap);
+    }
+
+    bool switches(std::uint16_t width, std::uint16_t height) const override
     {
         if (width == 0 || height == 0)
             return false;
         ErrorTrap trap(display_);
-        return makePlan(width, height, trap).has_value();
+        return makePlan(width, height, trap, nullptr).has_value();
     }
 
     std::optional<SwitchedOutput> switchedOutput(unsigned width, unsigned height) const
@@ -305,8 +337,11 @@ private:
     }
 
     // Empty when nothing would change: no mode of that size, the mode shown
-    // already, or a screen the server cannot make.
-    std::optional<Plan> makePlan(unsigned width, unsigned height, ErrorTrap &trap) const
+    // already, or a screen the server cannot make. A mode of that size comes
+    // at the refresh rate shown now, or, given `wanted`, as `wanted` itself:
+    // the same mode where it is still there, else its nearest rate.
+    std::optional<Plan> makePlan(unsigned width, unsigned height, ErrorTrap &trap,
+                                 const Mode *wanted) const
     {
         const Window root = DefaultRootWindow(display_);
         Resources res{XRRGetScreenResourcesCurrent(display_, root)};
@@ -321,15 +356,22 @@ private:
         const unsigned modeHeight = sideways(crtc) ? width : height;
 
         const XRRModeInfo *current = findMode(*res, crtc.mode);
-        const double currentRefresh = current ? refreshOf(*current) : 0.0;
+        const double refresh = wanted ? wanted->refreshMilliHz / 1000.0 : current ? refreshOf(*current) : 0.0;
 
         std::vector<ModeChoice> choices;
         for (int i = 0; i < target->outputInfo->nmode; ++i) {
             if (const XRRModeInfo *mode = findMode(*res, target->outputInfo->modes[i]))
                 choices.push_back({mode->id, mode->width, mode->height, refreshOf(*mode)});
         }
-        const std::optional<std::size_t> picked =
-            pickMode(choices, modeWidth, modeHeight, currentRefresh);
+        std::optional<std::size_t> picked;
+        if (wanted) {
+            for (std::size_t i = 0; i < choices.size() && !picked; ++i) {
+                if (choices[i].id == wanted->id && choices[i].width == modeWidth && choices[i].height == modeHeight)
+                    picked = i;
+            }
+        }
+        if (!picked)
+            picked = pickMode(choices, modeWidth, modeHeight, refresh);
         if (!picked)
             return std::nullopt;
         const RRMode mode = choices[*picked].id;

@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""The whole lesson by keyboard alone, with a real Orca speaking.
+
+    /usr/bin/python3 orca_e2e.py OHMLAB [--log FILE]
+
+Run it under tests/xorg/with-xorg.sh, which provides DISPLAY. Inside its own
+D-Bus session it starts the accessibility bus, speech-dispatcher with a
+module that writes each utterance as a line of a log, openbox, Orca and the
+program; then it sends keys with xdotool only: the procedure sheet read line
+by line in Orca's review, to the experiment screen,
+rheostat position 3, the switch closed, the readings heard, 0,3 / 6 / 20
+typed and checked twice, the quiz answered right and then wrong, "Закрыть".
+After each step it waits for what Orca must say, in the log, in order.
+
+Exits 77 (skipped) where Orca, speech-dispatcher, openbox, xdotool, D-Bus or
+the bus launcher is missing or cannot start. Ends Orca with SIGKILL (it may
+hang on SIGTERM), the others with SIGTERM, all by pid.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ohmlab_e2e import Failure, lab_env  # noqa: E402
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+INNER = "--inside-session"
+TOOLS = ("dbus-run-session", "speech-dispatcher", "openbox", "xdotool")
+
+# Orca's own module started as its wrapper does, without the wrapper's search
+# for other copies of Orca by name (and its killing of them).
+ORCA_MAIN = """
+import sys
+from orca import orca
+manager = orca.getSettingsManager()
+manager.activate(None, {})
+sys.path.insert(0, manager.getPrefsDir())
+orca.main()
+"""
+
+
+def step(text):
+    print(f"orca: {text}", flush=True)
+
+
+def skip(text):
+    print(f"orca: SKIP: {text}", file=sys.stderr, flush=True)
+    return 77
+
+
+def outer(argv):
+    args = argv[1:]
+    log_copy = None
+    if len(args) == 3 and args[1] == "--log":
+        log_copy = os.path.abspath(args[2])
+        args = args[:1]
+    if len(args) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        return skip("no DISPLAY; run under tests/xorg/with-xorg.sh")
+    for tool in TOOLS:
+        if shutil.which(tool) is None:
+            return skip(f"{tool} is not installed")
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        return skip(f"{BUS_LAUNCHER} is missing (package at-spi2-core)")
+    # Loading Orca's module needs the accessibility bus: only look for it here.
+    probe = subprocess.run([sys.executable, "-c", "import importlib.util, sys; "
+                            "sys.exit(importlib.util.find_spec('orca') is None)"])
+    if probe.returncode != 0:
+        return skip(f"Orca's module is missing for {sys.executable} (package orca)")
+    ohmlab = os.path.abspath(args[0])
+    if not os.access(ohmlab, os.X_OK):
+        print(f"orca: no program at {ohmlab}", file=sys.stderr)
+        return 2
+    inner_args = [sys.executable, os.path.abspath(__file__), INNER, ohmlab] + ([log_copy] if log_copy else [])
+    return subprocess.call(["dbus-run-session", "--"] + inner_args)
+
+
+class Speech:
+    """The log speech-dispatcher writes, one utterance a line."""
+
+    def __init__(self, path):
+        self.path = path
+        self.mark = 0
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def hear(self, what, text, timeout=10.0, whole=False):
+        """Waits for a line after the last one heard that holds text (or,
+        whole, is text but for blanks round it); the lines before it are
+        passed over."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.lines()
+            for i in range(self.mark, len(lines)):
+                if (lines[i].strip() == text) if whole else (text in lines[i]):
+                    self.mark = i + 1
+                    step(f"heard {what}: {lines[i]!r}")
+                    return lines[i]
+            if time.monotonic() > deadline:
+                raise Failure(f"Orca did not say {text!r} ({what}); since the last step: {lines[self.mark:]!r}")
+            time.sleep(0.05)
+
+    def settle(self, quiet=0.6, timeout=10.0):
+        """Waits until nothing new has been said for quiet seconds."""
+        deadline = time.monotonic() + timeout
+        count = len(self.lines())
+        calm = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = len(self.lines())
+            if now != count:
+                count, calm = now, time.monotonic()
+            elif time.monotonic() - calm >= quiet:
+                return
+
+
+def key(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=10)
+        time.sleep(0.15)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True, timeout=10)
+    time.sleep(0.2)
+
+
+def fill(speech, fields):
+    """Types into the focused field and those Tab reaches after it, each
+    once Orca has said its name: (what, name, text) a field."""
+    for i, (what, name, text) in enumerate(fields):
+        if i:
+            key("Tab")
+        speech.hear(what, name)
+        if not i:
+            speech.settle()
+        type_text(text)
+
+
+def write_speechd_config(root, log):
+    conf = os.path.join(root, "speechd")
+    os.makedirs(os.path.join(conf, "modules"))
+    with open(os.path.join(conf, "speechd.conf"), "w") as f:
+        f.write('AddModule "logspeech" "sd_generic" "logspeech.conf"\n'
+                'DefaultModule logspeech\n'
+                'DefaultLanguage "ru"\n'
+                'AudioOutputMethod "alsa"\n'
+                'AudioALSADevice "null"\n')
+    with open(os.path.join(conf, "modules", "logspeech.conf"), "w") as f:
+        f.write(f'GenericExecuteSynth "echo \\\'$DATA\\\' >> {log}"\n'
+                'AddVoice "ru" "MALE1" "ru"\n'
+                'GenericLanguage "ru" "ru" "utf-8"\n'
+                # Orca asks for the language of its own locale.
+                'AddVoice "en" "MALE1" "en"\n'
+                'GenericLanguage "en" "en" "utf-8"\n')
+    return conf
+
+
+def lesson(speech, lab):
+    step("waiting for the window")
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(lab.pid)],
+                   check=True, capture_output=True, timeout=20)
+    speech.hear("the window", "Измерение сопротивления", timeout=20)
+
+    # The worksheet, line by line in Orca's review: "Ход работы" has the
+    # focus first; from it the review goes up into the sheet from its last
+    # line, then down again.
+    speech.hear("the first button", "Ход работы push button")
+    key("space")
+    speech.hear("the screen's name", "notification Ход работы")
+    speech.settle()
+    for what, line in (("the sheet's last line", "Итак, мы действительно убедились, что сопротивление проводника"),
+                       ("the table's second row", "2; 0,15; 3; 20"),
+                       ("the table's first row", "1; 0,1; 2; 20"),
+                       ("the table's head", "N; I, А; U, В; R, Ом")):
+        key("KP_Home")  # the review's previous line
+        speech.hear(what, line)
+    key("KP_Prior")  # the review's next line
+    speech.hear("the table's first row again", "1; 0,1; 2; 20")
+    speech.settle()
+
+    # The navigation row: Tab until "Эксперимент" has the focus, then Space.
+    for _ in range(6):
+        key("Tab")
+        try:
+            speech.hear("a navigation button", "Эксперимент", timeout=3)
+            break
+        except Failure:
+            continue
+    else:
+        raise Failure("Tab never reached 'Эксперимент'")
+    speech.settle()
+    key("space")
+    speech.hear("the screen's name", "notification Эксперимент")
+    speech.settle()
+
+    # On past the navigation row to the bench: the switch, then the positions.
+    key("Tab", "Tab", "Tab")
+    speech.hear("'Закрыть'", "Закрыть")
+    key("Tab")
+    speech.hear("the switch", "Ключ, разомкнут")
+    key("Tab")
+    speech.hear("the chosen position", "Положение реостата 1, выбрано")
+    speech.settle()
+    key("Right")
+    speech.hear("position 2", "Положение реостата 2")
+    key("Right")
+    speech.hear("position 3", "Положение реостата 3")
+    speech.settle()
+    key("space")
+    speech.hear("position 3 chosen", "selected", whole=True)
+    speech.settle()
+
+    key("shift+Tab")
+    speech.hear("the switch again", "Ключ, разомкнут")
+    speech.settle()
+    key("space")
+    speech.hear("the switch closed", "checked", whole=True)
+    speech.hear("the ammeter's reading", "notification Амперметр: 15 делений.")
+    speech.hear("the voltmeter's reading", "Вольтметр: 15 делений.")
+    speech.settle()
+
+    # Past the positions and the quiz to the current field.
+    key("Tab")
+    speech.hear("the positions' stop", "Положение реостата 3, выбрано")
+    key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")
+    fill(speech, [("the current field", "Сила тока, протекающего через лампу", "0,3"),
+                  ("the voltage field", "Напряжение на лампе", "6"),
+                  ("the resistance field", "Сопротивление лампы", "20")])
+    key("Tab")
+    speech.hear("the resistance check", "Проверить")
+    speech.settle()
+    key("space")
+    speech.hear("the resistance verdict", "notification Правильно")
+    speech.settle()
+    key("Return")
+    speech.hear("the same verdict again", "notification Правильно")
+    speech.settle()
+
+    # Back to the quiz's first field: Edit3, Edit2, Edit1, then the four fields.
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    fill(speech, [("the ammeter's division field", "Цена деления амперметра", "0,02"),
+                  ("the ammeter's range field", "Предел измерения амперметра", "0,5"),
+                  ("the voltmeter's division field", "Цена деления вольтметра", "0,4"),
+                  ("the voltmeter's range field", "Предел измерения вольтметра", "10")])
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    speech.hear("the quiz's check", "Проверить")
+    speech.settle()
+    key("Return")
+    speech.hear("the quiz's verdict", "notification Правильно")
+    speech.settle()
+
+    # The voltmeter's range written 100: wrong.
+    key("Tab", "Tab", "Tab", "Tab", "Tab")
+    speech.hear("the voltmeter's range field again", "Предел измерения вольтметра")
+    key("End")
+    type_text("0")
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    speech.hear("the quiz's check again", "Проверить")
+    speech.settle()
+    key("space")
+    speech.hear("the quiz's wrong verdict", "notification Неправильно")
+    speech.settle()
+
+    # "Закрыть" is the stop before the switch.
+    key("shift+Tab", "shift+Tab", "shift+Tab")
+    speech.hear("'Закрыть'", "Закрыть")
+    speech.settle()
+    key("Return")
+    try:
+        lab.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after 'Закрыть'")
+    if lab.returncode != 0:
+        raise Failure(f"the program ended with status {lab.returncode}")
+    step("the lab closed")
+
+
+def end(proc, sig):
+    if proc is not None and proc.poll() is None:
+        os.kill(proc.pid, sig)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.kill(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
+def inner(ohmlab, log_copy):
+    tmp = tempfile.mkdtemp(prefix="ohmlab-orca.")
+    log = os.path.join(tmp, "speech.log")
+    env = lab_env(tmp)
+    home = os.path.join(tmp, "home")
+    for sub in ("", ".config", ".local/share", ".cache"):
+        os.makedirs(os.path.join(home, sub), exist_ok=True)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "speechd.sock"),
+               LANG="C.UTF-8", LC_ALL="C.UTF-8")  # else the speech module writes "?" for Cyrillic
+    conf = write_speechd_config(tmp, log)
+    launcher = speechd = wm = orca = lab = None
+    failed = None
+    status = 0
+    try:
+        launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        if launcher.poll() is not None:
+            return skip(f"{BUS_LAUNCHER} ended at once (status {launcher.returncode})")
+        speechd = subprocess.Popen(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-c", "unix_socket",
+                                    "-S", os.path.join(tmp, "speechd.sock")], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        for name, proc in (("speech-dispatcher", speechd), ("openbox", wm)):
+            if proc.poll() is not None:
+                return skip(f"{name} ended at once (status {proc.returncode})")
+        orca = subprocess.Popen([sys.executable, "-c", ORCA_MAIN], env=env,
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(tmp, "orca.err"), "w"))
+        speech = Speech(log)
+        try:
+            speech.hear("Orca starting", "", timeout=20)
+        except Failure:
+            return skip("Orca said nothing within 20 s of starting")
+        speech.settle()
+        lab = subprocess.Popen([ohmlab], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        step(f"started {ohmlab} (pid {lab.pid})")
+        lesson(speech, lab)
+    except Failure as exc:
+        failed = str(exc)
+    finally:
+        end(lab, signal.SIGKILL)
+        end(orca, signal.SIGKILL)
+        end(wm, signal.SIGTERM)
+        end(speechd, signal.SIGTERM)
+        end(launcher, signal.SIGTERM)
+        step("what Orca said:")
+        for line in Speech(log).lines():
+            print(f"    {line}", flush=True)
+        if log_copy:
+            shutil.copy(log, log_copy)
+        shutil.rmtree(tmp, ignore_errors=True)
+    if failed is not None:
+        step(f"FAILED: {failed}")
+        return 1
+    step("passed")
+    return status
+
+
+if __name__ == "__main__":
+    if len(sys.argv) in (3, 4) and sys.argv[1] == INNER:
+        sys.exit(inner(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None))
+    sys.exit(outer(sys.argv))
