@@ -1,7 +1,6 @@
 #include "window/keyboard.h"
 
 #include "window/widgets/entry_edit.h"
-#include "window/form1.h"
 #include "window/layout.h"
 #include "window/light_palette.h"
 #include "window/widgets/picture_box.h"
@@ -80,7 +79,7 @@ bool activates(const QKeyEvent *e)
 class Keyboard : public QObject {
     Q_OBJECT
 public:
-    explicit Keyboard(TForm1 *form)
+    explicit Keyboard(QWidget *form)
         : QObject(form)
         , m_form(form)
     {
@@ -200,7 +199,7 @@ private:
             m_positions[size_t(k)]->setFocusPolicy(k == stop ? Qt::TabFocus : Qt::NoFocus);
     }
 
-    TForm1 *m_form;
+    QWidget *m_form;
     PictureBox *m_switch = nullptr;
     std::array<PictureBox *, 5> m_positions{};
     FocusMark *m_mark = nullptr;
@@ -209,12 +208,12 @@ private:
 
 } // namespace
 
-void install(TForm1 *form)
+void install(QWidget *form)
 {
     new Keyboard(form);
 }
 
-void benchDrawn(TForm1 *form, int shownPosition)
+void benchDrawn(QWidget *form, int shownPosition)
 {
     if (auto *k = form->findChild<Keyboard *>(QString(), Qt::FindDirectChildrenOnly))
         k->benchDrawn(shownPosition);

@@ -7,15 +7,15 @@
 // mouse click takes no focus, so a mouse user never sees one. A field or
 // button that Tab brings the focus to shows a stronger focus frame.
 
-class TForm1;
+class QWidget;
 
 namespace keys {
 
 // Call once the tab order is set, before the bench is first drawn.
-void install(TForm1 *form);
+void install(QWidget *form);
 
 // Call after every bench redraw with the position it shows: Tab enters the
 // positions at that one, unless one of them has the focus.
-void benchDrawn(TForm1 *form, int shownPosition);
+void benchDrawn(QWidget *form, int shownPosition);
 
 } // namespace keys
