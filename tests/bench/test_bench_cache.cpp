@@ -4,6 +4,7 @@
 // reached from every other, at the device-pixel ratio the test runs at
 // (QT_SCALE_FACTOR: 1, or 2 for the double-size canvas).
 #include "app/picture_box.h"
+#include "tests/support/bench_pieces.h"
 #include "tests/support/bench_wires.h"
 #include "tests/support/lab_fixture.h"
 
@@ -19,37 +20,6 @@ namespace {
 
 const QSize kBench(641, 473);
 
-struct Piece {
-    const char *control;
-    QPoint at;
-};
-
-// What covers the bench for a state, in drawing order.
-QList<Piece> pieces(int switchOn, int pos)
-{
-    static const char *const display[5][4] = {
-        {"Img_c0", "Img_c1", "Img_c8", "Img_c0"}, // 0180
-        {"Img_c0", "Img_c2", "Img_c3", "Img_c0"}, // 0230
-        {"Img_c0", "Img_c3", "Img_c1", "Img_c3"}, // 0313
-        {"Img_c0", "Img_c4", "Img_c8", "Img_c0"}, // 0480
-        {"Img_c0", "Img_c9", "Img_c8", "Img_c0"}, // 0980
-    };
-    static const QPoint digitAt[4] = {{227, 353}, {247, 353}, {267, 353}, {287, 353}};
-    QList<Piece> out{{"Img_akum", {22, 312}}, {"Img_reo", {210, 337}}};
-    if (pos >= 0 && pos <= 4) {
-        out.push_back({"Img_kn", {220 + 26 * pos, 398}});
-        for (int i = 0; i < 4; ++i)
-            out.push_back({display[pos][i], digitAt[i]});
-    }
-    out.push_back({switchOn ? "Img_vk1" : "Img_vk0", {30, 180}});
-    out.push_back({"Img_lamp", {410, 180}});
-    if (!switchOn)
-        out.push_back({"Img_l", {442, 200}});
-    out.push_back({"Img_amp", {35, 0}});
-    out.push_back({"Img_volt", {370, 0}});
-    return out;
-}
-
 // The whole bench drawn in one go on a bitmap like the bench's own.
 QImage reference(const TForm1 &f, int switchOn, int pos, qreal ratio)
 {
@@ -57,10 +27,10 @@ QImage reference(const TForm1 &f, int switchOn, int pos, qreal ratio)
     img.setDevicePixelRatio(ratio);
     img.fill(Qt::white);
     QPainter p(&img);
-    for (const Piece &piece : pieces(switchOn, pos)) {
+    for (const testing_support::Piece &piece : testing_support::pieces(switchOn, pos)) {
         const auto *box = f.findChild<PictureBox *>(QLatin1String(piece.control));
         Q_ASSERT(box);
-        box->drawPicture(p, piece.at);
+        box->picture().draw(p, piece.at, piece.keyed);
     }
     p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     // On a finer bitmap the pen runs through the middles of the points' pixels.
