@@ -20,6 +20,18 @@ namespace {
 
 const QSize kBench(641, 473);
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // The whole bench drawn in one go on a bitmap like the bench's own.
 QImage reference(const TForm1 &f, int switchOn, int pos, qreal ratio)
 {
@@ -172,6 +184,25 @@ private slots:
             const QString why = differs(form().Img_shema->canvas(), want);
             QVERIFY2(why.isEmpty(), qPrintable(name(s) + QStringLiteral(": ") + why));
         }
+    }
+
+    void needleStepRepaintsOnlyTheBench()
+    {
+        // The bench covers every pixel of its place: a needle step over it
+        // repaints the needle and the bench beneath, not the group box's frame
+        // nor the panel behind them.
+        TForm1 &f = form();
+        f.show();
+        f.Button2->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::processEvents();
+        PaintCounter box(f.GroupBox3), panel(f.P3), bench(f.Img_osn), needle(f.Img_str);
+        f.Img_str->move(f.Img_str->x() + 10, f.Img_str->y());
+        QTRY_VERIFY(bench.paints > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(needle.paints > 0);
+        QCOMPARE(box.paints, 0);
+        QCOMPARE(panel.paints, 0);
     }
 
     void firstShownAsStartUpLeftIt()
