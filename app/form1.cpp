@@ -188,7 +188,8 @@ void TForm1::FormCreate(QObject *)
     P2->setVisible(false);
     P3->setVisible(false);
 
-    paint_st();
+    // The bench is on the experiment screen, hidden yet.
+    paintStWhenNeeded();
 
     Img_str->move(state.zero_a, Img_str->y());
     Img_str1->move(state.zero_v, Img_str1->y());
