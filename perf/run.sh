@@ -20,6 +20,7 @@
 #   c) one needle's full sweep (15 pauses), wall time
 #   d) bench_core: paint_st against one plain copy of its bitmap, and the
 #      number reading, writing and resistance check
+#   e) "Закрыть" to the process's end, against the display's return
 #
 # A target that is missed is printed as a FAIL line but does NOT make this
 # script fail: the team decides what to do about it. The exit status is
@@ -218,6 +219,25 @@ else
     cat "$benchLog" "$results/bench_core.err" >&2
     note_missing "bench_core failed"
     row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+fi
+
+# ---- e) the end after "Закрыть"
+echo "== e) \"Закрыть\" to the process's end: 10 runs on a real X server"
+closeLog=$results/close_time.txt
+"$root/tests/xorg/with-xorg.sh" -q -- python3 "$root/perf/close_time.py" "$build/ohmlab" 10 \
+    >"$closeLog" 2>"$results/close_time.err"
+status=$?
+if [ "$status" -eq 0 ] && grep -q '^RESULT close' "$closeLog"; then
+    grep -v '^\[' "$closeLog"
+    endMs=$(grep '^RESULT close' "$closeLog" | field end_ms)
+    backMs=$(grep '^RESULT close' "$closeLog" | field display_back_ms)
+    row "\"Закрыть\" to the process's end" "$endMs ms" "back $backMs ms" - "within 200 ms" "$(verdict "$endMs" le 200)"
+elif [ "$status" -eq 77 ]; then
+    echo "SKIP close time: no X server could start"
+else
+    cat "$closeLog" "$results/close_time.err" >&2
+    note_missing "close time (perf/close_time.py failed)"
+    row "\"Закрыть\" to the process's end" - - - "within 200 ms" "NOT MEASURED"
 fi
 
 echo

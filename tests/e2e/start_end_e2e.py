@@ -95,6 +95,7 @@ class Started:
                                      stderr=subprocess.PIPE, text=True)
         self.window = wait_for("the lab's window", lambda: window_id(self.proc), 20, 0.05)
         self.guardians = {}
+        self.clicked = None  # time.monotonic() of the press on "Закрыть"
 
     def kill(self):
         if self.proc.poll() is None:
@@ -112,7 +113,7 @@ class Started:
         try:
             run(["xdotool", "mousemove", "--window", self.window, str(x + w // 2), str(y + h // 2)])
             run(["xdotool", "mousedown", "1"])
-            clicked = time.monotonic()
+            clicked = self.clicked = time.monotonic()
             run(["xdotool", "mouseup", "1"])
             # The button acts on its release; the time counts from the press
             # only by the few milliseconds xdotool takes.
