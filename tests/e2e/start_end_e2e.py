@@ -24,6 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import display_safety_e2e as safety  # noqa: E402
 import ohmlab_e2e as e2e  # noqa: E402
 from ohmlab_e2e import Failure, step, run, wait_for  # noqa: E402
 
@@ -59,32 +60,6 @@ def frame_extents(window):
     return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
 
-def children(pid):
-    """The processes whose parent is pid, as {pid: name}."""
-    found = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-        if ppid == pid:
-            found[int(entry)] = name
-    return found
-
-
-def alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().split(")")[-1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
 class Started:
     """One start of the lab; close() clicks "Закрыть" and times the end."""
 
@@ -94,7 +69,7 @@ class Started:
         self.proc = subprocess.Popen([exe, *args], env=env, stdin=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, text=True)
         self.window = wait_for("the lab's window", lambda: window_id(self.proc), 20, 0.05)
-        self.guardians = {}
+        self.guardians = []
         self.clicked = None  # time.monotonic() of the press on "Закрыть"
 
     def kill(self):
@@ -103,7 +78,7 @@ class Started:
             self.proc.wait(5)
 
     def watch_guardian(self):
-        self.guardians = {p: n for p, n in children(self.proc.pid).items() if n == "ohmlab-guardian"}
+        self.guardians = safety.guardians_of(self.proc.pid)
         return self.guardians
 
     def close(self):
@@ -131,7 +106,7 @@ class Started:
         if stderr.strip():
             raise Failure(f"the program wrote on an ordinary start and end: {stderr.strip()}")
         for pid in self.guardians:
-            if alive(pid):
+            if safety.alive(pid):
                 raise Failure(f"the guardian {pid} outlived the lab")
         elapsed = ended - clicked
         step(f"\"Закрыть\" to the process's end: {elapsed * 1000:.1f} ms")
