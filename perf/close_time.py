@@ -51,6 +51,9 @@ def one_run(exe, env):
 
 def main():
     exe = os.path.abspath(sys.argv[1])
+    # The window is found by its Russian title: a locale of UTF-8 for
+    # xdotool, whatever the caller chose (perf/run.sh runs under LC_ALL=C).
+    os.environ["LC_ALL"] = "C.UTF-8"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     ends, backs = [], []
