@@ -16,6 +16,9 @@
 #include "bench/picture_set.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 TForm1 *Form1 = nullptr;
 
@@ -207,6 +211,61 @@ QWidget *TForm1::shownWindow()
     return this;
 }
 
+namespace {
+
+// The window is first placed for the frame the layout allows for; once the
+// window manager has framed it, it is centred again by the frame it really
+// got. Without a window manager there is no frame and nothing moves.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *window, std::function<QPoint(QSize)> place)
+        : QObject(window), m_window(window), m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+        // The frame's extents may come after the last event that shows
+        // them: look again for a while, then stop.
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &FrameCentring::check);
+        poll->start(50);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (m_done || !m_window->isVisible() || !m_window->windowHandle())
+            return;
+        const QMargins frame = m_window->windowHandle()->frameMargins();
+        if (frame.isNull())
+            return;
+        m_done = true;
+        const QPoint target = m_place(m_window->size().grownBy(frame));
+        if (m_window->frameGeometry().topLeft() != target)
+            m_window->move(target);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    std::function<QPoint(QSize)> m_place;
+    bool m_done = false;
+};
+
+} // namespace
+
 void TForm1::showCentred()
 {
     // The screen's size is in device pixels, the window's place in logical ones.
@@ -221,10 +280,16 @@ void TForm1::showCentred()
         m_scaledView->move(app::centredDevicePosition(device, app::startInsets(), chosen.outer));
         show();
         m_scaledView->show();
+        new FrameCentring(m_scaledView.get(), [device](QSize outer) {
+            return app::centredDevicePosition(device, app::startInsets(), outer);
+        });
         return;
     }
     move(app::centredPosition(device, app::startInsets(), devicePixelRatioF()));
     show();
+    new FrameCentring(this, [device, ratio = devicePixelRatioF()](QSize outer) {
+        return app::centredPosition(device, app::startInsets(), ratio, outer);
+    });
 }
 
 void TForm1::switchScreen(bool p1, bool p2, bool p3)

@@ -167,15 +167,17 @@ ScreenFacts readX11(Display *display, double &platform)
 
 } // namespace
 
-void chooseStartScale(Display *x11)
+void chooseStartScale(Display *x11, bool switchesMode)
 {
     dropUnusableScaleVariables();
     if (!x11 || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
         || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
         return;
+    Q_UNUSED(switchesMode); // no mode switch off X11
 #if defined(OHM_HAVE_X11)
     double platform = 1.0;
-    const ScreenFacts facts = readX11(x11, platform);
+    ScreenFacts facts = readX11(x11, platform);
+    facts.labModeAvailable = facts.labModeAvailable && switchesMode;
     setStartInsets(facts.insets);
     const WindowScale chosen = chooseWindowScale(facts);
     setStartChoice(chosen);

@@ -26,6 +26,7 @@
 #      number reading, writing and resistance check
 #   e) the error box for a paste of 3 MB and of 10 MB, from the check's
 #      error to the box shown, against a usual one-line message's box
+#   f) "Закрыть" to the process's end, against the display's return
 #
 # A target that is missed is printed as a FAIL line but does NOT make this
 # script fail: the team decides what to do about it. The exit status is
@@ -319,6 +320,25 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$resu
 else
     cat "$boxLog" "$results/error_box.err" >&2
     note_missing "error box (error_box_probe failed)"
+fi
+
+# ---- f) the end after "Закрыть"
+echo "== f) \"Закрыть\" to the process's end: 10 runs on a real X server"
+closeLog=$results/close_time.txt
+"$root/tests/xorg/with-xorg.sh" -q -- python3 "$root/perf/close_time.py" "$build/ohmlab" 10 \
+    >"$closeLog" 2>"$results/close_time.err"
+status=$?
+if [ "$status" -eq 0 ] && grep -q '^RESULT close' "$closeLog"; then
+    grep -v '^\[' "$closeLog"
+    endMs=$(grep '^RESULT close' "$closeLog" | field end_ms)
+    backMs=$(grep '^RESULT close' "$closeLog" | field display_back_ms)
+    row "\"Закрыть\" to the process's end" "$endMs ms" "back $backMs ms" - "within 200 ms" "$(verdict "$endMs" le 200)"
+elif [ "$status" -eq 77 ]; then
+    echo "SKIP close time: no X server could start"
+else
+    cat "$closeLog" "$results/close_time.err" >&2
+    note_missing "close time (perf/close_time.py failed)"
+    row "\"Закрыть\" to the process's end" - - - "within 200 ms" "NOT MEASURED"
 fi
 
 echo
