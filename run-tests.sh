@@ -18,11 +18,13 @@ step() {
 }
 
 jobs=$(nproc)
-step "build" ohm_build "$OHM_ROOT/build"
-step "tests" ctest --test-dir "$OHM_ROOT/build" --output-on-failure -j "$jobs"
-step "sanitizer build" ohm_build "$OHM_ROOT/build-sanitize" -DOHM_SANITIZE=ON -DOHM_BUILD_TOOLS=OFF
+# Tests asked for explicitly: a build/ configured without them by an older
+# run.sh is put right, not reported as an empty suite.
+step "build" ohm_build "$OHM_ROOT/build" -DOHM_BUILD_TESTS=ON
+step "tests" ctest --test-dir "$OHM_ROOT/build" --no-tests=error --output-on-failure -j "$jobs"
+step "sanitizer build" ohm_build "$OHM_ROOT/build-sanitize" -DOHM_SANITIZE=ON -DOHM_BUILD_TESTS=ON -DOHM_BUILD_TOOLS=OFF
 step "tests under sanitizers" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$OHM_ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE "no-sanitize"
+    ctest --test-dir "$OHM_ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$jobs" -LE "no-sanitize"
 step "windows syntax check" "$OHM_ROOT/.ci/mingw-check.sh"
 if [ -f "$OHM_ROOT/fuzz/run.sh" ]; then
     step "fuzzing" bash "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"

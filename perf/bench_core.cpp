@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr double kPaintTarget = 5.0; // paint_st at most 5 plain copies of its bitmap
+constexpr double kPaintTarget = 1.5; // paint_st at most 1.5 plain copies of its bitmap
 
 std::unique_ptr<testing_support::Lab> g_lab;
 
@@ -42,8 +42,13 @@ QImage benchSizedBitmap()
 
 void BM_paint_st(benchmark::State &state)
 {
+    // Through the bench's ten rest states in turn, as a lesson goes.
     TForm1 &form = *g_lab->form;
+    int step = 0;
     for (auto _ : state) {
+        form.state.switch_on = step % 2;
+        form.state.reo_pos = (step / 2) % 5;
+        step = (step + 1) % 10;
         form.paint_st();
         benchmark::DoNotOptimize(form.Img_osn->canvas().constBits());
         benchmark::ClobberMemory();
@@ -257,7 +262,7 @@ int main(int argc, char **argv)
     if (const double key = reporter.seconds("BM_diagram_key"); key > 0)
         std::printf("not part of paint_st: the diagram's see-through view, worked out only when the diagram changes, %.1f us\n",
                     key * 1e6);
-    std::printf("RESULT paint_st/copy ratio=%.2f target=at most %.0f %s\n", ratio, kPaintTarget,
+    std::printf("RESULT paint_st/copy ratio=%.2f target=at most %.1f %s\n", ratio, kPaintTarget,
                 ratio <= kPaintTarget ? "PASS" : "FAIL");
     return 0;
 }

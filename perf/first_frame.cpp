@@ -10,7 +10,7 @@
 // Prints one line:
 //   FIRST_FRAME frame_ms=<painted whole> map_ms=<MapNotify> expose_ms=<Expose>
 //               paint_ms=<frame - expose> cpu_ms=<CPU time at the frame>
-//               maxrss_kb=<peak> exit=<status>
+//               maxrss_kb=<peak> exit=<status> frame_at=<the frame's CLOCK_MONOTONIC ms>
 // (paint_ms: from the window's first Expose, when the program may start
 // drawing, to its first whole frame: the painting's own cost and its trip to
 // the server; cpu_ms: all the program's threads, from
@@ -269,7 +269,7 @@ int main(int argc, char **argv)
         exitText = "killed";
     }
     XCloseDisplay(dpy);
-    std::printf("FIRST_FRAME frame_ms=%.1f map_ms=%.1f expose_ms=%.1f paint_ms=%.1f cpu_ms=%.1f maxrss_kb=%ld exit=%s\n",
-                frameMs, mapMs, exposeMs, frameMs - exposeMs, cpuMs, usage.ru_maxrss, exitText.c_str());
+    std::printf("FIRST_FRAME frame_ms=%.1f map_ms=%.1f expose_ms=%.1f paint_ms=%.1f cpu_ms=%.1f maxrss_kb=%ld exit=%s frame_at=%.3f\n",
+                frameMs, mapMs, exposeMs, frameMs - exposeMs, cpuMs, usage.ru_maxrss, exitText.c_str(), start + frameMs);
     return 0;
 }

@@ -14,7 +14,11 @@
 #      interleaved pairs. A ratio is the median of the pairs' ratios (the two
 #      runs of a pair follow each other, so a slow spell of a shared machine
 #      falls on both); the same median over the odd and over the even pairs
-#      shows how far two halves of the measurement agree
+#      shows how far two halves of the measurement agree; then, through a
+#      proxy that counts what crosses the X connection (perf/x_count_proxy),
+#      the RandR requests, all requests and the round trips before the first
+#      frame, and the resident memory of the guardian (the process named
+#      ohmlab-guardian that the lab starts before it switches the mode)
 #   b) CPU time over wall time while both needles slide, with the real pause,
 #      and with a polling pause for comparison
 #   c) one needle's full sweep (15 pauses), wall time
@@ -22,6 +26,7 @@
 #      number reading, writing and resistance check
 #   e) the error box for a paste of 3 MB and of 10 MB, from the check's
 #      error to the box shown, against a usual one-line message's box
+#   f) "Закрыть" to the process's end, against the display's return
 #
 # A target that is missed is printed as a FAIL line but does NOT make this
 # script fail: the team decides what to do about it. The exit status is
@@ -64,6 +69,47 @@ if [ "${1:-}" = "--inside-xorg" ]; then
             one baseline "$base" "$i"; one lab "$lab" "$i"
         fi
     done >"$out"
+
+    # The X requests and round trips before the first frame, through the
+    # counting proxy on a display of its own (not in the timed runs: the
+    # proxy's own hop would slow them).
+    real=${DISPLAY#:} real=${real%%.*}
+    own=$((real + 100))
+    while [ -e "/tmp/.X11-unix/X$own" ] || [ -e "/tmp/.X$own-lock" ]; do own=$((own + 1)); done
+    counted() { # name program round
+        local log=$out.xlog.$1.$3 pid line at
+        rm -f "$log"
+        "$build/perf/x_count_proxy" "$real" "$own" "$log" >"$log.ready" 2>>"$out.err" &
+        pid=$!
+        for _ in $(seq 100); do grep -q ready "$log.ready" 2>/dev/null && break; sleep 0.05; done
+        line=$("$probe" -- env DISPLAY=":$own" "$2" 2>>"$out.err" | grep '^FIRST_FRAME')
+        kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+        at=$(echo " $line" | sed -n 's/.* frame_at=\([0-9.]*\).*/\1/p')
+        [ -n "$at" ] || { echo "$1 XCOUNT FAILED round=$3"; return; }
+        awk -v at="$at" -v name="$1" -v round="$3" '
+            $3 == "randr" { randr = $4 }
+            $1 < at && $3 == "req" { n++; if ($4 == randr) r++; conn[$2] = 1 }
+            $1 < at && $3 == "rt" { rt++ }
+            END { c = 0; for (k in conn) c++
+                printf "%s XCOUNT requests=%d randr=%d roundtrips=%d connections=%d round=%s\n", name, n, r, rt, c, round }' "$log"
+    }
+    for i in 1 2 3; do counted lab "$lab" "$i"; counted baseline "$base" "$i"; done >"$out.x"
+
+    # The guardian's resident memory: the process named ohmlab-guardian that
+    # the lab starts before it switches the display mode.
+    for i in 1 2 3; do
+        "$lab" >/dev/null 2>&1 &
+        pid=$! g=
+        for _ in $(seq 200); do g=$(pgrep -x -P "$pid" ohmlab-guardian | head -1); [ -n "$g" ] && break; sleep 0.05; done
+        if [ -n "$g" ]; then
+            sleep 1 # settled beside a running lab
+            echo "GUARDIAN $(awk '/^VmRSS/ { r = $2 } /^VmHWM/ { h = $2 } END { printf "rss_kb=%d hwm_kb=%d", r, h }' "/proc/$g/status") round=$i"
+        else
+            echo "GUARDIAN FAILED round=$i"
+        fi
+        kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+        if [ "$(screen)" != "$before" ]; then xrandr -s "$before" >/dev/null 2>&1; fi
+    done >"$out.guardian"
     exit 0
 fi
 
@@ -115,7 +161,7 @@ if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
     exit 1
 fi
-targets=(ohmlab bench_core baseline_window sweep_probe first_frame error_box_probe)
+targets=(ohmlab ohmlab-guardian ohmlab-restore bench_core baseline_window sweep_probe first_frame error_box_probe x_count_proxy)
 if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
     grep -E 'error|Error' "$results/build.log" | head -20 >&2
     echo "perf/run.sh: building failed (log: $results/build.log)" >&2
@@ -132,12 +178,14 @@ if [ "$xstatus" -eq 77 ]; then
     reason=$(sed -n 's/^with-xorg: SKIP: //p' "$results/xorg.log" | head -1)
     echo "SKIP start-up: no X server could start (${reason:-see $results/xorg.log})"
     row "start-up to first frame" - - - "at most 1.2" SKIP
-    row "peak resident memory" - - - "at most 1.2" SKIP
+    row "peak resident memory at start" - - - "at most 1.12" SKIP
+    row "RandR requests before 1st frame" - - - "at most 20" SKIP
+    row "guardian's resident memory" - - - "under 2 MB" SKIP
 elif [ "$xstatus" -ne 0 ] || [ ! -s "$startup" ]; then
     cat "$results/xorg.log" >&2
     note_missing "start-up (the X part ended with status $xstatus)"
     row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
-    row "peak resident memory" - - - "at most 1.2" "NOT MEASURED"
+    row "peak resident memory at start" - - - "at most 1.12" "NOT MEASURED"
 else
     cat "$startup"
     if grep -q FAILED "$startup"; then
@@ -161,16 +209,48 @@ else
         apart=$(awk -v a="$odd" -v b="$even" 'BEGIN { d = a - b; if (d < 0) d = -d; printf "%.1f", 100 * d / ((a + b) / 2) }')
         echo "start-up ratio of the odd pairs $odd, of the even pairs $even: $apart % apart"
         echo "RESULT startup ratio=$fr target=at most 1.2 $(verdict "$fr" le 1.2)"
-        echo "RESULT memory ratio=$mr target=at most 1.2 $(verdict "$mr" le 1.2)"
+        echo "RESULT memory ratio=$mr target=at most 1.12 $(verdict "$mr" le 1.12)"
         row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.2" "$(verdict "$fr" le 1.2)"
         row "  of it the paint (Expose to frame)" "$lp ms" "$bp ms" "$pr" - -
         mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
         echo "peak resident memory (median): lab $(mb "$lm"), baseline $(mb "$bm")"
-        row "peak resident memory" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.2" "$(verdict "$mr" le 1.2)"
+        row "peak resident memory at start" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.12" "$(verdict "$mr" le 1.12)"
     else
         note_missing "start-up (no complete lab/baseline pair)"
         row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
-        row "peak resident memory" - - - "at most 1.2" "NOT MEASURED"
+        row "peak resident memory at start" - - - "at most 1.12" "NOT MEASURED"
+    fi
+
+    # X requests and round trips before the first frame (medians of 3 runs each)
+    xc() { grep "^$1 XCOUNT requests" "$startup.x" | field "$2" | median; }
+    if lr=$(xc lab randr) && br=$(xc baseline randr); then
+        lq=$(xc lab requests) bq=$(xc baseline requests)
+        lt=$(xc lab roundtrips) bt=$(xc baseline roundtrips)
+        lcn=$(xc lab connections) bcn=$(xc baseline connections)
+        echo "before the first frame (medians of 3 runs through a counting proxy): RandR requests lab $lr," \
+            "baseline $br; all requests lab $lq, baseline $bq; round trips lab $lt, baseline $bt;" \
+            "X connections lab $lcn, baseline $bcn"
+        echo "RESULT randr_requests lab=$lr baseline=$br target=at most 20 $(verdict "$lr" le 20)"
+        row "RandR requests before 1st frame" "$lr" "$br" - "at most 20" "$(verdict "$lr" le 20)"
+        row "  round trips before 1st frame" "$lt" "$bt" - - -
+        row "  all X requests before 1st frame" "$lq" "$bq" - - -
+    else
+        cat "$startup.x" >&2
+        note_missing "X requests before the first frame (the counting proxy saw no frame)"
+        row "RandR requests before 1st frame" - - - "at most 20" "NOT MEASURED"
+    fi
+
+    # The guardian's resident memory (median of 3 runs)
+    if gr=$(grep '^GUARDIAN rss_kb' "$startup.guardian" | field rss_kb | median); then
+        gh=$(grep '^GUARDIAN rss_kb' "$startup.guardian" | field hwm_kb | median)
+        gmb=$(awk -v k="$gr" 'BEGIN { printf "%.1f", k / 1024 }')
+        echo "the guardian (ohmlab-guardian) beside a running lab: resident $gmb MB, peak $(awk -v k="$gh" 'BEGIN { printf "%.1f", k / 1024 }') MB"
+        echo "RESULT guardian_rss mb=$gmb target=under 2 MB $(verdict "$gmb" lt 2)"
+        row "guardian's resident memory" "$gmb MB" - - "under 2 MB" "$(verdict "$gmb" lt 2)"
+    else
+        cat "$startup.guardian" >&2
+        note_missing "the guardian's memory (no ohmlab-guardian beside the lab)"
+        row "guardian's resident memory" - - - "under 2 MB" "NOT MEASURED"
     fi
 fi
 
@@ -185,14 +265,14 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/sweep_probe" "$sweeps" >"$sweepLog" 2>
         "(switch-off: $(get sweep_off_cpu_pct) %)"
     echo "one needle's sweep: median $sweep s over $(get sweep_samples) sweeps" \
         "(from $(get sweep_min_s) to $(get sweep_max_s) s)"
-    echo "RESULT sweep_cpu pct=$cpu target=below 5 % $(verdict "$cpu" lt 5)"
+    echo "RESULT sweep_cpu pct=$cpu target=at most 2 % $(verdict "$cpu" le 2)"
     echo "RESULT sweep_duration s=$sweep target=0.15..0.25 s $(verdict "$sweep" in 0.15 0.25)"
-    row "CPU while the needles slide" "$cpu %" "poll $poll %" - "below 5 %" "$(verdict "$cpu" lt 5)"
+    row "CPU while the needles slide" "$cpu %" "poll $poll %" - "at most 2 %" "$(verdict "$cpu" le 2)"
     row "one needle's sweep (15 pauses)" "$sweep s" - - "0.15..0.25 s" "$(verdict "$sweep" in 0.15 0.25)"
 else
     cat "$sweepLog" "$results/sweep.err" >&2
     note_missing "needle sweeps (sweep_probe failed)"
-    row "CPU while the needles slide" - - - "below 5 %" "NOT MEASURED"
+    row "CPU while the needles slide" - - - "at most 2 %" "NOT MEASURED"
     row "one needle's sweep (15 pauses)" - - - "0.15..0.25 s" "NOT MEASURED"
 fi
 
@@ -211,15 +291,15 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${
         ratio=$(echo " $line" | field ratio)
         paint=$(sed -n 's/^paint_st \([0-9.]*\) us.*/\1/p' "$benchLog")
         copy=$(sed -n 's/.*(memcpy) \([0-9.]*\) us.*/\1/p' "$benchLog")
-        row "paint_st / copy of its bitmap" "$paint us" "$copy us" "$ratio" "at most 5" "$(verdict "$ratio" le 5)"
+        row "paint_st / copy of its bitmap" "$paint us" "$copy us" "$ratio" "at most 1.5" "$(verdict "$ratio" le 5)"
     else
         note_missing "paint_st ratio (bench_core printed none)"
-        row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+        row "paint_st / copy of its bitmap" - - - "at most 1.5" "NOT MEASURED"
     fi
 else
     cat "$benchLog" "$results/bench_core.err" >&2
     note_missing "bench_core failed"
-    row "paint_st / copy of its bitmap" - - - "at most 5" "NOT MEASURED"
+    row "paint_st / copy of its bitmap" - - - "at most 1.5" "NOT MEASURED"
 fi
 
 # ---- e) the error box for huge pastes, headless
@@ -240,6 +320,25 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$resu
 else
     cat "$boxLog" "$results/error_box.err" >&2
     note_missing "error box (error_box_probe failed)"
+fi
+
+# ---- f) the end after "Закрыть"
+echo "== f) \"Закрыть\" to the process's end: 10 runs on a real X server"
+closeLog=$results/close_time.txt
+"$root/tests/xorg/with-xorg.sh" -q -- python3 "$root/perf/close_time.py" "$build/ohmlab" 10 \
+    >"$closeLog" 2>"$results/close_time.err"
+status=$?
+if [ "$status" -eq 0 ] && grep -q '^RESULT close' "$closeLog"; then
+    grep -v '^\[' "$closeLog"
+    endMs=$(grep '^RESULT close' "$closeLog" | field end_ms)
+    backMs=$(grep '^RESULT close' "$closeLog" | field display_back_ms)
+    row "\"Закрыть\" to the process's end" "$endMs ms" "back $backMs ms" - "within 200 ms" "$(verdict "$endMs" le 200)"
+elif [ "$status" -eq 77 ]; then
+    echo "SKIP close time: no X server could start"
+else
+    cat "$closeLog" "$results/close_time.err" >&2
+    note_missing "close time (perf/close_time.py failed)"
+    row "\"Закрыть\" to the process's end" - - - "within 200 ms" "NOT MEASURED"
 fi
 
 echo

@@ -23,7 +23,22 @@ public:
     void setSize(quint16, quint16) override {}
 };
 
+class KeptDisplayMode final : public DisplayMode {
+public:
+    explicit KeptDisplayMode(std::unique_ptr<DisplayMode> platform) : m_platform(std::move(platform)) {}
+    ScreenSize screenSize() const override { return m_platform->screenSize(); }
+    void setSize(std::uint16_t, std::uint16_t) override {}
+
+private:
+    std::unique_ptr<DisplayMode> m_platform;
+};
+
 } // namespace
+
+std::unique_ptr<DisplayMode> createKeptDisplayMode(std::unique_ptr<DisplayMode> platform)
+{
+    return std::make_unique<KeptDisplayMode>(std::move(platform));
+}
 
 std::unique_ptr<DisplayMode> createFixedDisplayMode() { return std::make_unique<FixedDisplayMode>(); }
 

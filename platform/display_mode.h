@@ -57,6 +57,10 @@ std::unique_ptr<DisplayMode> createPlatformDisplayMode();
 // The one that only reports the primary QScreen's size.
 std::unique_ptr<DisplayMode> createFixedDisplayMode();
 
+// `platform` kept as it is (--keep-display): its size is read as always, and
+// never set; it switches nothing, so no guardian watches over it either.
+std::unique_ptr<DisplayMode> createKeptDisplayMode(std::unique_ptr<DisplayMode> platform);
+
 // The platform's backend on a connection of its own to the named display
 // (the one DISPLAY names when empty), for work done while the program ends;
 // nothing where it cannot be opened, or on a platform without one.

@@ -6,7 +6,7 @@ OHM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian 12 packages the lab needs to build and run.
 OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libgif-dev libjpeg-dev libxrandr-dev libx11-dev fonts-liberation2 fonts-dejavu-core
-  fonts-dejavu-extra"
+  fonts-dejavu-extra qt6-translations-l10n"
 # And to run the whole test suite: real X servers, input and screenshots, the
 # install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks,
 # a screen reader's view (an AT-SPI bus read from Python; Qt's platform
@@ -20,6 +20,9 @@ OHM_TEST_PACKAGES="xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-u
 # And for the package checks: lintian, the catalogue builder, an SVG renderer,
 # xprop and man.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES lintian appstream-compose librsvg2-bin x11-utils man-db"
+# And a real window manager, to place the window by the frame it gives; git
+# for the fresh clones of the two commands' check.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES openbox git"
 
 # And for a real screen reader heard through a speech log: Orca, its speech
 # server and a window manager.

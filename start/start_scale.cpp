@@ -58,7 +58,8 @@ Environment processEnvironment()
     };
 }
 
-StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment)
+StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
+                            bool switchesMode)
 {
     StartScale out;
     Environment env = environment;
@@ -98,7 +99,8 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
 
     const double platform = platformRatio(dpi, env);
     const double user = app::scaleFactorVariable(env("QT_SCALE_FACTOR")).value_or(1.0);
-    const app::ScreenFacts facts{screen->screenNow, screen->offersLabMode, screen->insets, platform * user};
+    const app::ScreenFacts facts{screen->screenNow, screen->offersLabMode && switchesMode, screen->insets,
+                                 platform * user};
     const app::WindowScale chosen = app::chooseWindowScale(facts);
     out.placement = {chosen, facts.insets};
     if (chosen.scale == facts.desktopRatio && chosen.scale >= 1.0) {

@@ -40,7 +40,9 @@ struct StartScale {
 // Beyond that, leaves everything as the toolkit would have it where the
 // screen was not read, or the user set per-screen factors or physical-dpi
 // scaling.
-StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment);
+// With `switchesMode` false the screen is taken at the size it has now.
+StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
+                            bool switchesMode = true);
 
 // The toolkit's own factor (QT_SCALE_FACTOR) that turns the factor the
 // platform applies by itself into `scale`.

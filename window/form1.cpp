@@ -12,12 +12,17 @@
 #include "bench/picture_set.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <functional>
 
 TForm1 *Form1 = nullptr;
 
@@ -100,7 +105,8 @@ void TForm1::FormCreate(QObject *)
     P2->setVisible(false);
     P3->setVisible(false);
 
-    paint_st();
+    // The bench is on the experiment screen, hidden yet.
+    paintStWhenNeeded();
 
     Img_str->move(state.zero_a, Img_str->y());
     Img_str1->move(state.zero_v, Img_str1->y());
@@ -118,6 +124,61 @@ QWidget *TForm1::shownWindow()
     return this;
 }
 
+namespace {
+
+// The window is first placed for the frame the layout allows for; once the
+// window manager has framed it, it is centred again by the frame it really
+// got. Without a window manager there is no frame and nothing moves.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *window, std::function<QPoint(QSize)> place)
+        : QObject(window), m_window(window), m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+        // The frame's extents may come after the last event that shows
+        // them: look again for a while, then stop.
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &FrameCentring::check);
+        poll->start(50);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (m_done || !m_window->isVisible() || !m_window->windowHandle())
+            return;
+        const QMargins frame = m_window->windowHandle()->frameMargins();
+        if (frame.isNull())
+            return;
+        m_done = true;
+        const QPoint target = m_place(m_window->size().grownBy(frame));
+        if (m_window->frameGeometry().topLeft() != target)
+            m_window->move(target);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    std::function<QPoint(QSize)> m_place;
+    bool m_done = false;
+};
+
+} // namespace
+
 void TForm1::showCentred(const app::WindowPlacement &placement)
 {
     // The screen's size is in device pixels, the window's place in logical ones.
@@ -132,10 +193,16 @@ void TForm1::showCentred(const app::WindowPlacement &placement)
         m_scaledView->move(app::centredDevicePosition(device, placement.insets, chosen.outer));
         show();
         m_scaledView->show();
+        new FrameCentring(m_scaledView.get(), [device, insets = placement.insets](QSize outer) {
+            return app::centredDevicePosition(device, insets, outer);
+        });
         return;
     }
     move(app::centredPosition(device, placement.insets, devicePixelRatioF()));
     show();
+    new FrameCentring(this, [device, insets = placement.insets, ratio = devicePixelRatioF()](QSize outer) {
+        return app::centredPosition(device, insets, ratio, outer);
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

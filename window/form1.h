@@ -38,6 +38,7 @@ class EntryEdit;
 class PictureBox;
 class ShapeRect;
 class ScaledView;
+class BenchDrawing;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -90,6 +91,9 @@ public:
     void izmer();
     void paint_st();
     void pause_step();
+    // paint_st as things stand now, its drawing put off until the bench is
+    // first needed (shown, grabbed or read); a paint_st before then replaces it.
+    void paintStWhenNeeded();
 
     // The pause's clock can be replaced (tests record every pause and run
     // fast). `now` is a millisecond counter that may wrap around; `wait(ms)`
@@ -138,6 +142,8 @@ private:
     unsigned m_benchClicks = 0;
     // The chosen position while the switch is being opened (reo_pos holds 5 then).
     int m_positionBeforeOff = 0;
+    // What paint_st keeps between redraws (paint_st.cpp).
+    std::shared_ptr<BenchDrawing> m_benchDrawing;
 };
 
 // The program-wide window; set before its construction runs FormCreate.

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QList>
+#include <QTranslator>
 
+#include <memory>
 #include <utility>
 
 namespace app {
@@ -27,6 +30,51 @@ QString missingFontText(const QString &path)
 LabApplication::LabApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    installToolkitTranslations();
+}
+
+namespace {
+QtMessageHandler g_earlierHandler = nullptr;
+
+void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (LabApplication::isRuntimeDirNotice(type, message))
+        return;
+    if (g_earlierHandler)
+        g_earlierHandler(type, context, message);
+}
+} // namespace
+
+bool LabApplication::isRuntimeDirNotice(QtMsgType type, const QString &message)
+{
+    // Only "not set": a variable that names a missing or foreign folder is
+    // a fault of the session worth seeing.
+    return type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set, "));
+}
+
+void LabApplication::installMessageFilter()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_earlierHandler = qInstallMessageHandler(filterMessage);
+}
+
+bool LabApplication::installToolkitTranslations()
+{
+    // Every text of the lab is Russian, whatever the desktop's language.
+    QCoreApplication *application = QCoreApplication::instance();
+    const QString name = QStringLiteral("qtbase_ru");
+    if (!application || application->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
+        return application != nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    translator->setObjectName(name);
+    translator->setParent(application);
+    QCoreApplication::installTranslator(translator.release());
+    return true;
 }
 
 bool LabApplication::notify(QObject *receiver, QEvent *event)

@@ -16,6 +16,18 @@ public:
     static void terminate();
     static void resetTerminating(); // for tests that build several windows
 
+    // Installed before the application object: drops the toolkit's notice
+    // that XDG_RUNTIME_DIR is unset (as for root outside a login session),
+    // which only says that it uses its own fallback folder; every other
+    // message goes on to the handler installed before.
+    static void installMessageFilter();
+    static bool isRuntimeDirNotice(QtMsgType type, const QString &message);
+
+    // Loads the toolkit's own Russian texts (context menus, standard
+    // buttons), from qt6-translations-l10n, which the package depends on.
+    // False where the file is missing: those texts then stay English.
+    static bool installToolkitTranslations();
+
     // Loads the Liberation Sans faces the layout's fonts are drawn with from
     // the files of fonts-liberation2, which the package depends on. When one
     // is missing or unreadable nothing is loaded, the error box says which

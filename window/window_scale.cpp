@@ -65,9 +65,13 @@ WindowScale chooseWindowScale(const ScreenFacts &facts)
 
 QPoint centredPosition(QSize screen, QMargins insets, double scale)
 {
+    return centredPosition(screen, insets, scale, layout::kOuterSize);
+}
+
+QPoint centredPosition(QSize screen, QMargins insets, double scale, QSize outer)
+{
     const double s = scale > 0 ? scale : 1.0;
     const QSize area = available(screen, insets);
-    const QSize outer = layout::kOuterSize;
     const auto offset = [s](int room, int inset, int size) {
         const double free = room / s - size;
         return int(std::floor(inset / s)) + std::max(0, int(std::floor(free / 2)));

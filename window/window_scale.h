@@ -47,6 +47,9 @@ inline constexpr double kSmallestScale = 0.5;
 // outer size on the available area of a screen of `screen` device pixels
 // shown at `scale`; a negative offset becomes the area's edge.
 QPoint centredPosition(QSize screen, QMargins insets, double scale);
+// The same for a window whose outer size, frame included, is `outer`
+// logical pixels: once the window manager has framed it, its real frame.
+QPoint centredPosition(QSize screen, QMargins insets, double scale, QSize outer);
 
 // Top-left corner, in device pixels, that centres a window of `outer` device
 // pixels (frame included) on the available area; a negative offset becomes

@@ -177,6 +177,7 @@ private slots:
     void controlFields();
     void dependsOnQtWidgets();
     void dependsOnTheFonts();
+    void dependsOnTheToolkitsTranslations();
     void dependsOnWhatQtLoadsAsPlugins_data();
     void dependsOnWhatQtLoadsAsPlugins();
 
@@ -549,6 +550,12 @@ void TestPackaging::theLabFindsThePackagedGuardian()
 void TestPackaging::dependsOnTheFonts()
 {
     QVERIFY(dependedPackages(control(QStringLiteral("Depends"))).contains(QStringLiteral("fonts-liberation2")));
+}
+
+void TestPackaging::dependsOnTheToolkitsTranslations()
+{
+    // qtbase_ru.qm, for the context menus and the toolkit's other texts.
+    QVERIFY(dependedPackages(control(QStringLiteral("Depends"))).contains(QStringLiteral("qt6-translations-l10n")));
 }
 
 void TestPackaging::packageHoldsExactlyTheInstall()

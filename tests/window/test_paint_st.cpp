@@ -3,6 +3,7 @@
 // as the bench was laid out; none is read from the program's own tables, so
 // a number changed there shows up as a difference.
 #include "window/widgets/picture_box.h"
+#include "tests/support/bench_pieces.h"
 #include "tests/support/bench_wires.h"
 #include "tests/support/lab_fixture.h"
 
@@ -23,46 +24,15 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kSilver = 0xFFC0C0C0;
 const QSize kBench(641, 473);
 
-// The lit button of positions 0..4, and the four display digits.
-constexpr int kLitButtonX[5] = {220, 246, 272, 298, 324};
-constexpr int kLitButtonY = 398;
-const QPoint kDigitAt[4] = {{227, 353}, {247, 353}, {267, 353}, {287, 353}};
-const char *const kDisplay[5][4] = {
-    {"Img_c0", "Img_c1", "Img_c8", "Img_c0"}, // 0180
-    {"Img_c0", "Img_c2", "Img_c3", "Img_c0"}, // 0230
-    {"Img_c0", "Img_c3", "Img_c1", "Img_c3"}, // 0313
-    {"Img_c0", "Img_c4", "Img_c8", "Img_c0"}, // 0480
-    {"Img_c0", "Img_c9", "Img_c8", "Img_c0"}, // 0980
-};
+using testing_support::kLitButtonX;
+using testing_support::kLitButtonY;
+using testing_support::Piece;
+using testing_support::pieces;
 
 const QList<QList<QPoint>> &kWirePaths = testing_support::kBenchWires;
 
 // The two junction dots: the pixels each 6 x 6 ellipse may cover.
 const QRect kDotBoxes[2] = {QRect(367, 234, 6, 6), QRect(558, 234, 6, 6)};
-
-struct Piece {
-    const char *control;
-    QPoint at;
-    bool keyed; // drawn with its key colour left out
-};
-
-// What covers the bench for a state, in drawing order.
-QList<Piece> pieces(int switchOn, int pos)
-{
-    QList<Piece> out{{"Img_akum", {22, 312}, true}, {"Img_reo", {210, 337}, false}};
-    if (pos >= 0 && pos <= 4) {
-        out.push_back({"Img_kn", {kLitButtonX[pos], kLitButtonY}, true});
-        for (int i = 0; i < 4; ++i)
-            out.push_back({kDisplay[pos][i], kDigitAt[i], false});
-    }
-    out.push_back({switchOn ? "Img_vk1" : "Img_vk0", {30, 180}, false});
-    out.push_back({"Img_lamp", {410, 180}, true});
-    if (!switchOn)
-        out.push_back({"Img_l", {442, 200}, false});
-    out.push_back({"Img_amp", {35, 0}, false});
-    out.push_back({"Img_volt", {370, 0}, false});
-    return out;
-}
 
 const QImage &pictureOf(const TForm1 &f, const char *control, bool keyed)
 {

@@ -18,6 +18,8 @@ private slots:
     void choiceFitsTheRunningScreen();
     void centring_data();
     void centring();
+    void frameCentring_data();
+    void frameCentring();
     void deviceCentring_data();
     void deviceCentring();
 };
@@ -155,6 +157,39 @@ void TestWindowScale::centring()
     QFETCH(double, scale);
     QFETCH(QPoint, topLeft);
     QCOMPARE(app::centredPosition(screen, insets, scale), topLeft);
+}
+
+void TestWindowScale::frameCentring_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QMargins>("insets");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("topLeft");
+    // openbox's frame round the 992 x 657 client: 1 px borders, an 18 px title.
+    QTest::newRow("openbox on 1024x768") << QSize(1024, 768) << QMargins() << 1.0 << QSize(994, 676)
+                                         << QPoint(15, 46);
+    // The layout's own frame gives the place it has always had.
+    QTest::newRow("the layout's frame") << QSize(1024, 768) << QMargins() << 1.0 << QSize(1008, 695)
+                                        << QPoint(8, 36);
+    // A frame at scale 2 (logical sizes): 2048 x 1536 is 1024 x 768 logical.
+    QTest::newRow("openbox at 2") << QSize(2048, 1536) << QMargins() << 2.0 << QSize(994, 676) << QPoint(15, 46);
+    // A 30 px panel at the bottom: the area is 1024 x 738.
+    QTest::newRow("panel at the bottom") << QSize(1024, 768) << QMargins(0, 0, 0, 30) << 1.0 << QSize(994, 676)
+                                         << QPoint(15, 31);
+    // A frame wider than the screen keeps its left edge on it.
+    QTest::newRow("wider than the screen") << QSize(800, 600) << QMargins() << 1.0 << QSize(994, 676)
+                                           << QPoint(0, 0);
+}
+
+void TestWindowScale::frameCentring()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QMargins, insets);
+    QFETCH(double, scale);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(app::centredPosition(screen, insets, scale, outer), topLeft);
 }
 
 void TestWindowScale::deviceCentring_data()

@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
@@ -24,6 +26,8 @@ void PictureBox::setTransparent(bool on)
     m_transparent = on;
     if (hasCanvas())
         canvasChanged();
+    if (hasCanvas() || m_pendingDraw)
+        markOpaque();
     update();
 }
 
@@ -39,8 +43,31 @@ void PictureBox::drawPicture(QPainter &painter, QPoint at) const
     m_picture.draw(painter, at, m_transparent);
 }
 
+void PictureBox::drawWhenNeeded(std::function<void()> draw)
+{
+    m_pendingDraw = std::move(draw);
+    markOpaque();
+}
+
+void PictureBox::drawIfPending()
+{
+    if (m_pendingDraw)
+        std::exchange(m_pendingDraw, {})();
+}
+
+void PictureBox::markOpaque()
+{
+    // A canvas shown opaque covers every pixel of the control at a whole
+    // number of device pixels per layout pixel: nothing beneath it need be
+    // painted first (a needle moving over the bench repaints only itself and
+    // the bench). At other ratios its edges may fall between pixels.
+    const qreal ratio = devicePixelRatioF();
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_transparent && ratio >= 1.0 && ratio == std::floor(ratio));
+}
+
 QImage &PictureBox::canvas()
 {
+    drawIfPending();
     if (m_canvas.isNull()) {
         // Above one device pixel per layout pixel the bitmap has the screen's
         // pixels, and whoever draws on it still draws in layout pixels. Below
@@ -49,6 +76,7 @@ QImage &PictureBox::canvas()
         m_canvas = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
         m_canvas.setDevicePixelRatio(ratio);
         m_canvas.fill(Qt::white);
+        markOpaque();
         canvasChanged();
     }
     return m_canvas;
@@ -60,8 +88,9 @@ void PictureBox::canvasChanged()
     update();
 }
 
-QImage PictureBox::shownCanvas() const
+QImage PictureBox::shownCanvas()
 {
+    drawIfPending();
     if (!m_transparent)
         return m_canvas;
     // Keyed when shown, and only when the drawing really changed: the circuit
@@ -78,6 +107,7 @@ QImage PictureBox::shownCanvas() const
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
+    drawIfPending();
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     // QPainter does not scale down for a ratio below 1 (it takes at least 1):

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // A picture control: holds one picture, paints it by the key-colour rule when
 // Transparent is set, sizes itself to the picture when AutoSize is set, emits
 // clicked(), and offers a drawing canvas. The canvas is made on first use: a
@@ -28,10 +30,13 @@ public:
 
     QImage &canvas();
     bool hasCanvas() const { return !m_canvas.isNull(); }
+    // The canvas is drawn by `draw` (through canvas(), as ever) only when it is
+    // first needed: painted, asked for, or shown.
+    void drawWhenNeeded(std::function<void()> draw);
     // Call after drawing on the canvas: the control repaints at its next paint.
     void canvasChanged();
     // What the control shows of its canvas (key colour left out when transparent).
-    QImage shownCanvas() const;
+    QImage shownCanvas();
 
     // Performs a click, as a left-button press and release over the control do.
     void click() { emit clicked(); }
@@ -45,7 +50,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void drawIfPending();
+    void markOpaque();
+
     bench::Picture m_picture;
+    std::function<void()> m_pendingDraw;
     QImage m_canvas;
     mutable QImage m_shownCanvas;
     mutable QImage m_shownFrom; // the drawing m_shownCanvas was keyed from
