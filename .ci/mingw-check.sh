@@ -1,7 +1,7 @@
 #!/bin/sh
-# Syntax check of the Windows-only sources (app/*_win.cpp) with the MinGW-w64
+# Syntax check of the Windows-only sources (platform/win/*_win.cpp) with the MinGW-w64
 # cross compiler, on a machine that cannot build the Windows program.
-#   .ci/mingw-check.sh            check every app/*_win.cpp
+#   .ci/mingw-check.sh            check every platform/win/*_win.cpp
 #   MINGW_CXX=... .ci/mingw-check.sh   use another compiler
 # Exit status: 0 when every file compiles, 1 when one does not, 2 when the
 # compiler is missing (Debian package g++-mingw-w64-x86-64).
@@ -17,10 +17,10 @@ fi
 
 status=0
 checked=0
-for file in app/*_win.cpp; do
+for file in platform/win/*_win.cpp; do
     [ -e "$file" ] || continue
     checked=$((checked + 1))
-    if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Iapp -I. "$file"; then
+    if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I. "$file"; then
         echo "mingw-check: ok     $file"
     else
         echo "mingw-check: FAILED $file"
@@ -29,7 +29,7 @@ for file in app/*_win.cpp; do
 done
 
 if [ "$checked" -eq 0 ]; then
-    echo "mingw-check: no app/*_win.cpp to check"
+    echo "mingw-check: no platform/win/*_win.cpp to check"
 else
     echo "mingw-check: $checked file(s) checked with $("$cxx" -dumpversion 2>/dev/null | sed "s/^/$cxx /")"
 fi

@@ -102,7 +102,7 @@ run() {
 
 run lesson_once "$build/tests/session/lesson_once"
 run test_random_sessions "$build/tests/session/test_random_sessions" OHM_SESSION_COUNT=20
-run test_measure "$build/tests/bench/test_measure"
+run test_measure "$build/tests/window/test_measure"
 
 echo "valgrind: $ours definite leaks of ours, $our_errors memory errors of ours, $notes notes on the libraries (logs in $logs)"
 [ $failed -eq 0 ] && [ $ours -eq 0 ] && [ $our_errors -eq 0 ]

@@ -45,21 +45,6 @@ inline constexpr std::array<std::array<int, 4>, 5> kDisplayTable{{
     {0, 9, 8, 0},
 }};
 
-// Control holding the picture of a display digit.
-constexpr std::string_view digitControl(int digit)
-{
-    switch (digit) {
-    case 0: return "Img_c0";
-    case 1: return "Img_c1";
-    case 2: return "Img_c2";
-    case 3: return "Img_c3";
-    case 4: return "Img_c4";
-    case 8: return "Img_c8";
-    case 9: return "Img_c9";
-    default: return {};
-    }
-}
-
 inline constexpr QRgb kWireColour = 0xFFC0C0C0; // silver
 inline constexpr int kWireWidth = 3;
 

@@ -5,9 +5,8 @@
 // box's rows of whatever text a pasted field gives. Nothing may crash, wrap
 // or overflow, and every value let through lies within its range.
 
-#include "app/desktop_values.h"
-#include "app/error_text.h"
-#include "app/window_scale.h"
+#include "platform/desktop_values.h"
+#include "window/error_text.h"
 #include "fuzz_support.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

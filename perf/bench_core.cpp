@@ -6,8 +6,8 @@
 // Without --benchmark_repetitions it repeats every benchmark 9 times in random
 // order and compares the medians. The last lines give paint_st / copy against
 // its target; a miss prints FAIL but leaves the exit status 0.
-#include "app/lab_application.h"
-#include "app/picture_box.h"
+#include "window/lab_application.h"
+#include "window/widgets/picture_box.h"
 #include "bench/picture.h"
 #include "checks/answers.h"
 #include "checks/number_text.h"

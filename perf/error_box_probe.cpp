@@ -6,10 +6,10 @@
 //
 // Prints one line per size with the median time in ms and its ratio to the
 // usual box, and a RESULT line per size. Nothing is judged here.
-#include "app/entry_edit.h"
-#include "app/error_text.h"
-#include "app/lab_application.h"
-#include "app/reporter.h"
+#include "window/widgets/entry_edit.h"
+#include "window/error_text.h"
+#include "window/lab_application.h"
+#include "window/reporter.h"
 #include "checks/lab_error.h"
 
 #include <QAbstractButton>

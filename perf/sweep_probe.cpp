@@ -9,8 +9,8 @@
 // moments the needle controls reach their end marks. Runs with the pause
 // replaced by a polling one (a wait that returns at once) are interleaved
 // for comparison. Lines starting with RESULT are read by perf/run.sh.
-#include "app/lab_application.h"
-#include "app/picture_box.h"
+#include "window/lab_application.h"
+#include "window/widgets/picture_box.h"
 #include "bench/bench_state.h"
 #include "tests/support/lab_fixture.h"
 

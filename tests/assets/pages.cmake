@@ -5,4 +5,4 @@ ohm_add_test(test_pages_art
           ${CMAKE_SOURCE_DIR}/tools/artgen/art_pages.cpp
           ${CMAKE_SOURCE_DIR}/tools/artgen/art_common.cpp
           ${CMAKE_SOURCE_DIR}/tools/artgen/art_icon.cpp
-  LIBS ohm_core)
+  LIBS ohm_bench)

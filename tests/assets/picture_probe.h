@@ -3,7 +3,7 @@
 // Small readers the picture tests share: the embedded files, their headers
 // and pixel classes that tolerate JPEG softness.
 
-#include "bench/picture_set.h"
+#include "tests/support/layout_table.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -22,7 +22,8 @@ namespace probe {
 // The resource of a control's picture; scale 2: of its double-size drawing.
 inline QString resourceOf(std::string_view control, int scale = 1)
 {
-    const bench::PictureInfo *info = bench::findPicture(control);
+    const layout::Control *row = testing_support::layoutRow(control);
+    const bench::PictureInfo *info = row ? row->picture : nullptr;
     if (!info)
         return {};
     const QString path = QString::fromLatin1(info->resource.data(), qsizetype(info->resource.size()));

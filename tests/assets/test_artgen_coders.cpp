@@ -1,5 +1,7 @@
 // The coders of the artwork generator: palette reduction with its key-colour
 // rule, and the GIF, JPEG and icon files they write.
+#include "tests/support/layout_table.h"
+
 #include "gif_writer.h"
 #include "ico_writer.h"
 #include "jpeg_writer.h"
@@ -269,11 +271,14 @@ void TestArtgenCoders::writerChecksTheTable()
         large.setPixel(0, 0, qRgba(0, 0, 0, 0));
     QTemporaryDir dir;
     QString error;
-    const std::string name = control.toStdString();
-    const QString written = art::writePicture(QDir(dir.path()), name, picture, large, false, &error);
+    const layout::Control *row = testing_support::layoutRow(control.toStdString());
+    QVERIFY(row);
+    const QString written = art::writePicture(QDir(dir.path()), row->picture, picture, large, false, &error);
     QCOMPARE(written, file);
     if (file.isEmpty()) {
-        QVERIFY(error.contains(control));
+        // Named by its file, where it has one.
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!row->picture || error.contains(control.startsWith(u"Img_str") ? QStringLiteral("Img_str") : control));
         QVERIFY(QDir(dir.path()).isEmpty());
     } else {
         QCOMPARE(QImage(dir.filePath(file)).size(), size);

@@ -1,7 +1,7 @@
 // The instruments, needle, rheostat box, lit button and display digits,
 // measured on the decoded pictures the program carries. The JPEG pictures are
 // judged by contrast with their surroundings, not by exact colours.
-#include "app/picture_box.h"
+#include "window/widgets/picture_box.h"
 #include "tests/support/lab_fixture.h"
 #include "tests/support/needle_wedge.h"
 #include "picture_probe.h"

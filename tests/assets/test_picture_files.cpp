@@ -61,7 +61,9 @@ void TestPictureFiles::codedAsListed()
     QFETCH(int, colours);
     QFETCH(bool, keyed);
     QFETCH(bool, progressive);
-    const bench::PictureInfo *info = bench::findPicture(control.toStdString());
+    const layout::Control *row = testing_support::layoutRow(control.toStdString());
+    QVERIFY(row);
+    const bench::PictureInfo *info = row->picture;
     QVERIFY(info);
     QCOMPARE(info->coding == bench::Coding::Gif, gif);
     // The picture at its own size and at twice it, coded alike.

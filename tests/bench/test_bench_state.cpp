@@ -1,5 +1,6 @@
 #include "bench/bench_state.h"
 #include "bench/bench_drawing.h"
+#include "bench/picture_set.h"
 #include "tests/support/rest_state.h"
 
 #include <QTest>
@@ -99,7 +100,7 @@ private slots:
             QCOMPARE(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], expected[pos]);
             QCOMPARE(100000 / (targetFor(pos) * 1000 / 300) - 20, expected[pos]);
             for (int digit : d)
-                QVERIFY(!digitControl(digit).empty());
+                QVERIFY(kDigitPictures[size_t(digit)] != nullptr);
         }
     }
 

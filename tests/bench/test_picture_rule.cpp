@@ -1,7 +1,8 @@
 // The colour-key rule: which pixels of a picture are left out when drawn.
-#include "app/picture_box.h"
+#include "window/widgets/picture_box.h"
 #include "bench/picture.h"
 #include "bench/picture_set.h"
+#include "tests/support/layout_table.h"
 #include "tests/support/needle_wedge.h"
 
 #include <QPainter>
@@ -13,9 +14,9 @@ namespace {
 
 Picture load(std::string_view control)
 {
-    const PictureInfo *info = findPicture(control);
-    Q_ASSERT(info);
-    return Picture::fromResource(*info);
+    const layout::Control *row = testing_support::layoutRow(control);
+    Q_ASSERT(row && row->picture);
+    return Picture::fromResource(*row->picture);
 }
 
 using testing_support::needleWedge;

@@ -1,7 +1,7 @@
 // The layout's fonts are drawn with the Liberation Sans faces of
 // fonts-liberation2, read from that package's files at start; without them
 // the program says which file and which package are missing.
-#include "app/layout.h"
+#include "window/layout.h"
 #include "tests/support/lab_fixture.h"
 
 #include <QFile>

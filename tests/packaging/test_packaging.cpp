@@ -1,7 +1,7 @@
 // The lab installs like a desktop program and its .deb carries that install.
 // The install goes to a scratch prefix and the package to a scratch folder,
 // so the build folder only gains cmake's install manifest.
-#include "app/calculator.h"
+#include "platform/calculator.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include "app/guardian.h"
+#include "platform/guardian.h"
 
 #include <QTest>
 #include <QXmlStreamReader>

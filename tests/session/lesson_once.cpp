@@ -2,8 +2,8 @@
 // start-up, the real pause and event loop, the quiz and the measurement
 // answered, a click inside a running slide, and "Закрыть" pressed while the
 // needles move. Small on purpose: the valgrind check runs it.
-#include "app/entry_edit.h"
-#include "app/picture_box.h"
+#include "window/widgets/entry_edit.h"
+#include "window/widgets/picture_box.h"
 #include "tests/support/lab_fixture.h"
 #include "tests/support/rest_state.h"
 

@@ -9,9 +9,9 @@
 // OHM_SESSION_SEED=<n> replays seed n on a new window; OHM_SESSION_COUNT=<k>
 // plays k seeds (from n, or from the default first seed). A failure prints
 // the seed and every action, those inside pauses indented.
-#include "app/entry_edit.h"
-#include "app/error_text.h"
-#include "app/picture_box.h"
+#include "window/widgets/entry_edit.h"
+#include "window/error_text.h"
+#include "window/widgets/picture_box.h"
 #include "tests/support/lab_fixture.h"
 #include "tests/support/rest_state.h"
 

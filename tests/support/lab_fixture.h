@@ -4,10 +4,11 @@
 // an error reporter that records instead of showing a modal box, and a
 // window built as the program builds it.
 
-#include "app/display_mode.h"
-#include "app/form1.h"
-#include "app/lab_application.h"
-#include "app/reporter.h"
+#include "platform/display_mode.h"
+#include "platform/display_mode_guarded.h"
+#include "window/form1.h"
+#include "window/lab_application.h"
+#include "window/reporter.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,6 +28,27 @@ public:
     }
     display::ScreenSize current;
     QList<display::ScreenSize> requests;
+};
+
+// The lab's display over a display the test keeps, as the program guards
+// its platform's; no guardian is started where the display switches nothing.
+class LabDisplay final : public display::DisplayMode {
+public:
+    explicit LabDisplay(display::DisplayMode &shown) : m_shown(shown) {}
+    display::ScreenSize screenSize() const override { return m_shown.screenSize(); }
+    void setSize(quint16 w, quint16 h) override { m_shown.setSize(w, h); }
+    bool switches(quint16 w, quint16 h) const override { return m_shown.switches(w, h); }
+    display::Mode currentMode() const override { return m_shown.currentMode(); }
+    void restore(const display::Mode &mode) override { m_shown.restore(mode); }
+
+    // The guarded display a window is given.
+    static std::unique_ptr<display::GuardedDisplayMode> over(display::DisplayMode &shown)
+    {
+        return std::make_unique<display::GuardedDisplayMode>(std::make_unique<LabDisplay>(shown), std::string());
+    }
+
+private:
+    display::DisplayMode &m_shown;
 };
 
 class RecordingReporter final : public app::ErrorReporter {
@@ -51,7 +73,7 @@ struct Lab {
     {
         app::LabApplication::installFonts();
         app::LabApplication::resetTerminating();
-        form = std::make_unique<TForm1>(display);
+        form = std::make_unique<TForm1>(*guarded);
     }
     ~Lab()
     {
@@ -59,6 +81,7 @@ struct Lab {
         app::LabApplication::resetTerminating();
     }
     FakeDisplay display;
+    std::unique_ptr<display::GuardedDisplayMode> guarded = LabDisplay::over(display);
     RecordingReporter reporter;
     std::unique_ptr<TForm1> form;
 };

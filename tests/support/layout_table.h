@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/layout.h"
+#include "window/layout.h"
 
 #include <algorithm>
 #include <string_view>

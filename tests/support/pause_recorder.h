@@ -2,7 +2,7 @@
 
 // The needle slides' pauses, stepped through by the test instead of waited.
 
-#include "app/form1.h"
+#include "window/form1.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -17,33 +17,33 @@
 namespace {
 
 struct Drawing {
-    const char *control;
+    const bench::PictureInfo *picture;
     QImage (*draw)(int scale);
     bool dither; // error diffusion for photographs and soft gradients
 };
 
 const Drawing kDrawings[] = {
-    {"Image1", art::titleLettering, false},
-    {"Image2", art::photograph, false},
-    {"Image3", art::procedureSheet, false},
-    {"Img_sh1", art::circuitDiagram, false},
-    {"Img_akum", art::battery, false},
-    {"Img_reo", art::rheostatBox, false},
-    {"Img_kn", art::litButton, false},
-    {"Img_c0", [](int scale) { return art::digit(0, scale); }, false},
-    {"Img_c1", [](int scale) { return art::digit(1, scale); }, false},
-    {"Img_c2", [](int scale) { return art::digit(2, scale); }, false},
-    {"Img_c3", [](int scale) { return art::digit(3, scale); }, false},
-    {"Img_c4", [](int scale) { return art::digit(4, scale); }, false},
-    {"Img_c8", [](int scale) { return art::digit(8, scale); }, false},
-    {"Img_c9", [](int scale) { return art::digit(9, scale); }, false},
-    {"Img_vk0", [](int scale) { return art::switchPlate(false, scale); }, false},
-    {"Img_vk1", [](int scale) { return art::switchPlate(true, scale); }, false},
-    {"Img_lamp", art::lamp, false},
-    {"Img_l", art::unlitLamp, false},
-    {"Img_amp", art::ammeter, false},
-    {"Img_volt", art::voltmeter, false},
-    {"Img_str", art::needle, false}, // Img_str1 shares the file
+    {&bench::pictures::titleLettering, art::titleLettering, false},
+    {&bench::pictures::photograph, art::photograph, false},
+    {&bench::pictures::procedureSheet, art::procedureSheet, false},
+    {&bench::pictures::circuitDiagram, art::circuitDiagram, false},
+    {&bench::pictures::battery, art::battery, false},
+    {&bench::pictures::rheostatBox, art::rheostatBox, false},
+    {&bench::pictures::litButton, art::litButton, false},
+    {&bench::pictures::digit0, [](int scale) { return art::digit(0, scale); }, false},
+    {&bench::pictures::digit1, [](int scale) { return art::digit(1, scale); }, false},
+    {&bench::pictures::digit2, [](int scale) { return art::digit(2, scale); }, false},
+    {&bench::pictures::digit3, [](int scale) { return art::digit(3, scale); }, false},
+    {&bench::pictures::digit4, [](int scale) { return art::digit(4, scale); }, false},
+    {&bench::pictures::digit8, [](int scale) { return art::digit(8, scale); }, false},
+    {&bench::pictures::digit9, [](int scale) { return art::digit(9, scale); }, false},
+    {&bench::pictures::switchOff, [](int scale) { return art::switchPlate(false, scale); }, false},
+    {&bench::pictures::switchOn, [](int scale) { return art::switchPlate(true, scale); }, false},
+    {&bench::pictures::litLamp, art::lamp, false},
+    {&bench::pictures::unlitLamp, art::unlitLamp, false},
+    {&bench::pictures::ammeter, art::ammeter, false},
+    {&bench::pictures::voltmeter, art::voltmeter, false},
+    {&bench::pictures::needle, art::needle, false}, // both needles show it
 };
 
 int fail(const QString &message)
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     QSet<QString> written;
     QString error;
     for (const Drawing &d : kDrawings) {
-        const QString file = art::writePicture(dir, d.control, d.draw(1), d.draw(2), d.dither, &error);
+        const QString file = art::writePicture(dir, d.picture, d.draw(1), d.draw(2), d.dither, &error);
         if (file.isEmpty())
             return fail(error);
         written.insert(file);
@@ -85,11 +85,12 @@ int main(int argc, char **argv)
     if (art::writeDesktopIcons(QDir(dir.filePath(QStringLiteral("icons"))), &error).isEmpty())
         return fail(error);
 
-    // Every control of the set must have found its file.
-    for (const auto &p : bench::kPictureSet) {
-        const QString resource = QString::fromLatin1(p.resource.data(), qsizetype(p.resource.size()));
-        if (!written.contains(resource.mid(resource.lastIndexOf(u'/') + 1)))
-            return fail(QStringLiteral("no drawing for %1").arg(QString::fromLatin1(p.control.data())));
+    // Every file of the set must have been drawn.
+    for (const bench::PictureInfo *p : bench::kPictureFiles) {
+        const QString resource = QString::fromLatin1(p->resource.data(), qsizetype(p->resource.size()));
+        const QString file = resource.mid(resource.lastIndexOf(u'/') + 1);
+        if (!written.contains(file))
+            return fail(QStringLiteral("no drawing for %1").arg(file));
     }
     std::printf("artgen: wrote %lld pictures and %s into %s\n", static_cast<long long>(written.size()),
                 qPrintable(icon), qPrintable(QDir::toNativeSeparators(dir.absolutePath())));

@@ -54,15 +54,14 @@ bool writeCoded(const QString &path, const bench::PictureInfo &info, const QImag
 
 } // namespace
 
-QString writePicture(const QDir &dir, std::string_view control, const QImage &picture,
+QString writePicture(const QDir &dir, const bench::PictureInfo *info, const QImage &picture,
                      const QImage &doubleSize, bool dither, QString *error)
 {
-    const bench::PictureInfo *info = bench::findPicture(control);
-    const QString name = QString::fromLatin1(control.data(), qsizetype(control.size()));
     if (!info) {
-        *error = QStringLiteral("%1 is not a picture of the set").arg(name);
+        *error = QStringLiteral("no picture of the set given");
         return {};
     }
+    const QString name = fileNameOf(info->resource);
     if (picture.isNull() || doubleSize.size() != picture.size() * 2) {
         *error = QStringLiteral("%1 is drawn %2 x %3 at twice the size, but %4 x %5 at its own")
                      .arg(name)

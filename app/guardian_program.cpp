@@ -1,3 +1,0 @@
-#include "app/guardian.h"
-
-int main(int argc, char **argv) { return app::guardianMain(argc, argv); }

@@ -1,0 +1,45 @@
+#include "platform/display_mode.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace display {
+
+namespace {
+
+// Where the display cannot be switched: the size is only reported.
+class FixedDisplayMode final : public DisplayMode {
+public:
+    ScreenSize screenSize() const override
+    {
+        const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+        if (!screen)
+            return {};
+        // In device pixels, as the other backends report it.
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        return {static_cast<quint16>(size.width()), static_cast<quint16>(size.height())};
+    }
+
+    void setSize(quint16, quint16) override {}
+};
+
+class KeptDisplayMode final : public DisplayMode {
+public:
+    explicit KeptDisplayMode(std::unique_ptr<DisplayMode> platform) : m_platform(std::move(platform)) {}
+    ScreenSize screenSize() const override { return m_platform->screenSize(); }
+    void setSize(std::uint16_t, std::uint16_t) override {}
+
+private:
+    std::unique_ptr<DisplayMode> m_platform;
+};
+
+} // namespace
+
+std::unique_ptr<DisplayMode> createKeptDisplayMode(std::unique_ptr<DisplayMode> platform)
+{
+    return std::make_unique<KeptDisplayMode>(std::move(platform));
+}
+
+std::unique_ptr<DisplayMode> createFixedDisplayMode() { return std::make_unique<FixedDisplayMode>(); }
+
+} // namespace display

@@ -1,0 +1,3 @@
+#include "platform/guardian.h"
+
+int main(int argc, char **argv) { return app::guardianMain(argc, argv); }

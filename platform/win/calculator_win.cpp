@@ -1,0 +1,12 @@
+// Windows: the system calculator through the shell's default verb.
+#include <windows.h>
+#include <shellapi.h>
+
+namespace app {
+
+void launchCalculator()
+{
+    ::ShellExecuteA(nullptr, nullptr, "calc.exe", nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+} // namespace app

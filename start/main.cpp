@@ -1,0 +1,73 @@
+// The program, start to end.
+
+#include "platform/display_mode.h"
+#include "platform/display_mode_guarded.h"
+#include "platform/start_display.h"
+#include "platform/termination.h"
+#include "start/options.h"
+#include "start/start_scale.h"
+#include "window/error_text.h"
+#include "window/form1.h"
+#include "window/lab_application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+    if (options.action != app::Options::Action::Run) {
+        const std::string text = options.action == app::Options::Action::Help
+            ? app::helpText(app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
+            : app::versionText();
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // The display the toolkit will draw on, opened before it starts, and the
+    // only copy on it: another one is brought to the front instead.
+    display::StartDisplay screen(argc, argv);
+    if (const std::optional<int> end = screen.mustEnd())
+        return *end;
+
+    // The scale, from what the screen says, read once: the toolkit fixes its
+    // own factor when the application object is made.
+    const start::StartScale scale = start::chooseStartScale(
+        screen.read({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())}),
+        start::processEnvironment(), !options.keepDisplay);
+    for (const QByteArray &note : scale.notes)
+        std::fprintf(stderr, "%s\n", note.constData());
+    start::ScaleVariables variables(scale.variables);
+    screen.close();
+    app::LabApplication::installMessageFilter();
+    app::LabApplication application(argc, argv);
+    variables.restore();
+    // Where Qt opened X11 after all, the lock and the guardian all the same.
+    screen.toolkitStarted(QGuiApplication::platformName().toStdString());
+    if (const std::optional<int> end = screen.mustEnd())
+        return *end;
+    application.setApplicationName(app::applicationTitle());
+    application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it
+    application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
+
+    if (!app::LabApplication::installFonts())
+        return 1; // the error box has said which font is missing
+
+    // The display mode, watched over by a guardian that shares the lock;
+    // kept as it is, there is nothing to put back and no guardian either.
+    std::unique_ptr<display::DisplayMode> platform = display::createPlatformDisplayMode();
+    if (options.keepDisplay)
+        platform = display::createKeptDisplayMode(std::move(platform));
+    display::GuardedDisplayMode display(std::move(platform), screen.name(), screen.lockFd());
+    {
+        TForm1 window(display);
+        app::closeOnTerminationSignals(&window);
+        window.showCentred(scale.placement);
+        app::closeWhenDestroyedFromOutside(window.shownWindow());
+        screen.windowShown(window.shownWindow()->winId());
+        application.exec();
+    } // the window is hidden and destroyed here, which restores the display mode
+    return 0;
+}

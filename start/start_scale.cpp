@@ -1,0 +1,147 @@
+#include "start/start_scale.h"
+
+#include "platform/desktop_values.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+
+namespace start {
+
+namespace {
+
+// An environment with one variable changed.
+Environment with(Environment environment, const char *name, std::optional<QByteArray> value)
+{
+    return [environment = std::move(environment), name, value = std::move(value)](const char *asked) {
+        return std::strcmp(asked, name) == 0 ? value : environment(asked);
+    };
+}
+
+// A value as it may be shown on a terminal: printable ASCII, cut short.
+QByteArray shown(const QByteArray &value)
+{
+    QByteArray out;
+    for (const char c : value.left(40))
+        out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return value.size() > 40 ? out + "..." : out;
+}
+
+// The toolkit's factor for a screen of this usable logical dpi (0: none),
+// before the user's own factor.
+double platformRatio(int dpi, const Environment &environment)
+{
+    if (!app::platformScalingOn(environment("QT_ENABLE_HIGHDPI_SCALING")))
+        return 1.0;
+    if (const std::optional<int> font = app::fontDpiVariable(environment("QT_FONT_DPI")))
+        dpi = *font;
+    return dpi > 0 ? dpi / app::kBaseDpi : 1.0;
+}
+
+void set(const Variable &variable)
+{
+    if (variable.value)
+        qputenv(variable.name, *variable.value);
+    else
+        qunsetenv(variable.name);
+}
+
+} // namespace
+
+Environment processEnvironment()
+{
+    return [](const char *name) -> std::optional<QByteArray> {
+        if (!qEnvironmentVariableIsSet(name))
+            return std::nullopt;
+        return qgetenv(name);
+    };
+}
+
+StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
+                            bool switchesMode)
+{
+    StartScale out;
+    Environment env = environment;
+    const auto setVariable = [&](const char *name, std::optional<QByteArray> value) {
+        out.variables.push_back({name, value});
+        env = with(env, name, std::move(value));
+    };
+
+    // Scale variables the toolkit would draw no usable window with.
+    QByteArray dropped;
+    const auto drop = [&](const char *name, bool (*usable)(const std::optional<QByteArray> &)) {
+        const std::optional<QByteArray> value = env(name);
+        if (usable(value))
+            return;
+        dropped += (dropped.isEmpty() ? "" : ", ") + QByteArray(name) + '=' + shown(*value);
+        setVariable(name, std::nullopt);
+    };
+    drop("QT_SCALE_FACTOR", &app::scaleFactorUsable);
+    drop("QT_FONT_DPI", &app::fontDpiUsable);
+    drop("QT_SCREEN_SCALE_FACTORS", &app::screenFactorsUsable);
+    if (!dropped.isEmpty())
+        out.notes.push_back("ohmlab: " + dropped + " ignored: not a usable scale");
+
+    if (!screen || env("QT_SCREEN_SCALE_FACTORS") || env("QT_USE_PHYSICAL_DPI"))
+        return out;
+
+    // An Xft.dpi the toolkit would take (above 0) but out of range, and no
+    // QT_FONT_DPI of the user's own to override it: a dpi of the lab's own
+    // keeps it out.
+    const std::optional<double> xft = screen->xftDpi;
+    const int dpi = xft && app::usableDpi(*xft) ? int(*xft) : 0;
+    if (xft && !(*xft <= 0) && dpi == 0 && !app::fontDpiVariable(env("QT_FONT_DPI"))
+        && app::platformScalingOn(env("QT_ENABLE_HIGHDPI_SCALING"))) {
+        setVariable("QT_FONT_DPI", QByteArray::number(int(app::kBaseDpi)));
+        out.notes.push_back("ohmlab: Xft.dpi of the display ignored: not a usable scale");
+    }
+
+    const double platform = platformRatio(dpi, env);
+    const double user = app::scaleFactorVariable(env("QT_SCALE_FACTOR")).value_or(1.0);
+    const app::ScreenFacts facts{screen->screenNow, screen->offersLabMode && switchesMode, screen->insets,
+                                 platform * user};
+    const app::WindowScale chosen = app::chooseWindowScale(facts);
+    out.placement = {chosen, facts.insets};
+    if (chosen.scale == facts.desktopRatio && chosen.scale >= 1.0) {
+        // The toolkit gives this scale by itself.
+    } else if (chosen.scale <= 1.0) {
+        // Unscaled, exactly as on a 96 dpi desktop: with the toolkit's scaling
+        // active even at a product of 1, text would be drawn without hinting.
+        // The toolkit paints no widget smaller than that; below 1 the window
+        // is drawn smaller by a view of its own (ScaledView).
+        setVariable("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+        setVariable("QT_SCALE_FACTOR", std::nullopt);
+    } else {
+        setVariable("QT_SCALE_FACTOR", QByteArray::number(toolkitFactorFor(chosen.scale, platform), 'g', 17));
+        // The platform's factor unrounded, so that the product is the scale chosen.
+        setVariable("QT_SCALE_FACTOR_ROUNDING_POLICY", QByteArray("PassThrough"));
+    }
+    return out;
+}
+
+double toolkitFactorFor(double scale, double platformRatio)
+{
+    return platformRatio > 0 ? scale / platformRatio : scale;
+}
+
+ScaleVariables::ScaleVariables(const std::vector<Variable> &variables)
+{
+    const Environment now = processEnvironment();
+    for (const Variable &variable : variables) {
+        m_before.push_back({variable.name, now(variable.name)});
+        set(variable);
+    }
+}
+
+ScaleVariables::~ScaleVariables() { restore(); }
+
+void ScaleVariables::restore()
+{
+    // Backwards, so that a variable set twice ends as it was before the first.
+    for (auto it = m_before.rbegin(); it != m_before.rend(); ++it)
+        set(*it);
+    m_before.clear();
+}
+
+} // namespace start

@@ -1,0 +1,66 @@
+#pragma once
+
+// The window's scale, chosen once before the toolkit starts from what the
+// screen says, and the toolkit's variables that give it. The toolkit fixes
+// its scale factor when the application object is made, from its variables
+// and the screen; where the scale chosen differs from what it would apply by
+// itself, the variables tell it.
+
+#include "platform/start_display.h"
+#include "window/window_scale.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace start {
+
+// One variable of the environment: its value, or unset.
+struct Variable {
+    const char *name;
+    std::optional<QByteArray> value;
+};
+
+// What a variable holds now; nothing where it is not set.
+using Environment = std::function<std::optional<QByteArray>(const char *name)>;
+// The process's own.
+Environment processEnvironment();
+
+struct StartScale {
+    app::WindowPlacement placement;  // for the window
+    std::vector<Variable> variables; // to set, in this order, before the application object is made
+    std::vector<QByteArray> notes;   // lines for stderr: values the toolkit is kept from
+};
+
+// From what the screen says (nothing where it was not read) and the
+// environment as it is. Scale variables the toolkit would draw no usable
+// window with are taken out of its sight, and so is an Xft.dpi out of range.
+// Beyond that, leaves everything as the toolkit would have it where the
+// screen was not read, or the user set per-screen factors or physical-dpi
+// scaling.
+// With `switchesMode` false the screen is taken at the size it has now.
+StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
+                            bool switchesMode = true);
+
+// The toolkit's own factor (QT_SCALE_FACTOR) that turns the factor the
+// platform applies by itself into `scale`.
+double toolkitFactorFor(double scale, double platformRatio);
+
+// Sets the variables for as long as it lives, or until restore(), which puts
+// back what was there before the first of them: the application object reads them when it is made,
+// and programs the lab starts (the calculator) must see the desktop's own.
+class ScaleVariables {
+public:
+    explicit ScaleVariables(const std::vector<Variable> &variables);
+    ~ScaleVariables();
+    ScaleVariables(const ScaleVariables &) = delete;
+    ScaleVariables &operator=(const ScaleVariables &) = delete;
+    void restore();
+
+private:
+    std::vector<Variable> m_before;
+};
+
+} // namespace start

@@ -1,0 +1,161 @@
+// The choices the XRandR backend makes before it talks to the server.
+
+#include "platform/xrandr/display_mode_x11.h"
+
+#include <QTest>
+
+#include <vector>
+
+using display::x11::CrtcArea;
+using display::x11::Extent;
+using display::x11::ModeChoice;
+
+Q_DECLARE_METATYPE(std::vector<ModeChoice>)
+Q_DECLARE_METATYPE(std::vector<CrtcArea>)
+Q_DECLARE_METATYPE(std::optional<std::size_t>)
+
+class TestDisplayX11Rules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refreshRate_data()
+    {
+        QTest::addColumn<qulonglong>("dotClock");
+        QTest::addColumn<unsigned>("hTotal");
+        QTest::addColumn<unsigned>("vTotal");
+        QTest::addColumn<bool>("interlace");
+        QTest::addColumn<bool>("doubleScan");
+        QTest::addColumn<double>("hz");
+        QTest::newRow("1280x1024 VESA") << 108000000ULL << 1688u << 1066u << false << false << 60.020;
+        QTest::newRow("1024x768 at 75") << 78750000ULL << 1312u << 800u << false << false << 75.029;
+        QTest::newRow("interlaced: two fields a frame")
+            << 44900000ULL << 1264u << 817u << true << false << 86.96;
+        QTest::newRow("double scan: each line twice")
+            << 12587500ULL << 400u << 262u << false << true << 60.05;
+        QTest::newRow("no clock") << 0ULL << 1688u << 1066u << false << false << 0.0;
+        QTest::newRow("no lines") << 108000000ULL << 1688u << 0u << false << false << 0.0;
+    }
+
+    void refreshRate()
+    {
+        QFETCH(qulonglong, dotClock);
+        QFETCH(unsigned, hTotal);
+        QFETCH(unsigned, vTotal);
+        QFETCH(bool, interlace);
+        QFETCH(bool, doubleScan);
+        QFETCH(double, hz);
+        const double got = display::x11::refreshRate(dotClock, hTotal, vTotal, interlace, doubleScan);
+        QVERIFY2(std::abs(got - hz) < 0.01, qPrintable(QString::number(got)));
+    }
+
+    void pickMode_data()
+    {
+        QTest::addColumn<std::vector<ModeChoice>>("modes");
+        QTest::addColumn<unsigned>("width");
+        QTest::addColumn<unsigned>("height");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<std::optional<std::size_t>>("expected");
+
+        const std::vector<ModeChoice> dummy{
+            {0x5e, 1280, 1024, 60.02}, {0x60, 1152, 864, 75.0}, {0x63, 1024, 768, 75.03},
+            {0x64, 1024, 768, 60.0},   {0x70, 800, 600, 72.19},  {0x71, 800, 600, 60.32}};
+        QTest::newRow("the only mode of that size") << dummy << 1280u << 1024u << 60.0
+                                                    << std::optional<std::size_t>(0);
+        QTest::newRow("keeps 60 Hz though 75 comes first")
+            << dummy << 1024u << 768u << 60.02 << std::optional<std::size_t>(3);
+        QTest::newRow("keeps 75 Hz") << dummy << 1024u << 768u << 75.0 << std::optional<std::size_t>(2);
+        QTest::newRow("nearest rate when none is equal")
+            << dummy << 800u << 600u << 70.0 << std::optional<std::size_t>(4);
+        QTest::newRow("no size like it") << dummy << 1111u << 777u << 60.0
+                                         << std::optional<std::size_t>();
+        QTest::newRow("width alone is not enough")
+            << dummy << 1024u << 600u << 60.0 << std::optional<std::size_t>();
+        QTest::newRow("width and height are not swapped")
+            << dummy << 768u << 1024u << 60.0 << std::optional<std::size_t>();
+        QTest::newRow("a tie goes to the earlier")
+            << std::vector<ModeChoice>{{1, 1024, 768, 70.0}, {2, 1024, 768, 50.0}} << 1024u << 768u
+            << 60.0 << std::optional<std::size_t>(0);
+        QTest::newRow("an output with no modes")
+            << std::vector<ModeChoice>{} << 1024u << 768u << 60.0 << std::optional<std::size_t>();
+    }
+
+    void pickMode()
+    {
+        QFETCH(std::vector<ModeChoice>, modes);
+        QFETCH(unsigned, width);
+        QFETCH(unsigned, height);
+        QFETCH(double, current);
+        QFETCH(std::optional<std::size_t>, expected);
+        QCOMPARE(display::x11::pickMode(modes, width, height, current), expected);
+    }
+
+    void screenExtent_data()
+    {
+        QTest::addColumn<std::vector<CrtcArea>>("areas");
+        QTest::addColumn<unsigned>("width");
+        QTest::addColumn<unsigned>("height");
+        QTest::newRow("one monitor") << std::vector<CrtcArea>{{0, 0, 1024, 768}} << 1024u << 768u;
+        QTest::newRow("two side by side")
+            << std::vector<CrtcArea>{{0, 0, 1024, 768}, {1024, 0, 1920, 1080}} << 2944u << 1080u;
+        QTest::newRow("one below the other")
+            << std::vector<CrtcArea>{{0, 1024, 1024, 768}, {0, 0, 1280, 1024}} << 1280u << 1792u;
+        QTest::newRow("placed away from the corner")
+            << std::vector<CrtcArea>{{100, 50, 1024, 768}} << 1124u << 818u;
+        QTest::newRow("partly left of the origin")
+            << std::vector<CrtcArea>{{-200, 0, 1024, 768}, {0, 0, 640, 480}} << 824u << 768u;
+        QTest::newRow("no active monitor") << std::vector<CrtcArea>{} << 0u << 0u;
+    }
+
+    void screenExtent()
+    {
+        QFETCH(std::vector<CrtcArea>, areas);
+        QFETCH(unsigned, width);
+        QFETCH(unsigned, height);
+        QCOMPARE(display::x11::screenExtent(areas), (Extent{width, height}));
+    }
+
+    void millimetres_data()
+    {
+        QTest::addColumn<unsigned>("pixels");
+        QTest::addColumn<unsigned>("referencePixels");
+        QTest::addColumn<int>("referenceMm");
+        QTest::addColumn<int>("mm");
+        QTest::newRow("same density, smaller screen") << 1024u << 1280u << 338 << 270;
+        QTest::newRow("same size") << 1280u << 1280u << 338 << 338;
+        QTest::newRow("no physical size: 96 dpi") << 1024u << 1280u << 0 << 271;
+        QTest::newRow("no reference: 96 dpi") << 768u << 0u << 300 << 203;
+    }
+
+    void millimetres()
+    {
+        QFETCH(unsigned, pixels);
+        QFETCH(unsigned, referencePixels);
+        QFETCH(int, referenceMm);
+        QFETCH(int, mm);
+        QCOMPARE(display::x11::millimetres(pixels, referencePixels, referenceMm), mm);
+    }
+
+    void xwaylandOutputName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("xwayland");
+        QTest::newRow("the first") << "XWAYLAND0" << true;
+        QTest::newRow("a later one") << "XWAYLAND12" << true;
+        QTest::newRow("the dummy driver's") << "DUMMY0" << false;
+        QTest::newRow("a real monitor") << "HDMI-1" << false;
+        QTest::newRow("a laptop panel") << "eDP-1" << false;
+        QTest::newRow("lower case is another name") << "xwayland0" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void xwaylandOutputName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, xwayland);
+        QCOMPARE(display::x11::isXwaylandOutputName(name.toStdString()), xwayland);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDisplayX11Rules)
+
+#include "test_display_x11_rules.moc"

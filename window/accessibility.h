@@ -1,0 +1,34 @@
+#pragma once
+
+// What a screen reader meets in the window, as the layout's rows say it:
+// names and descriptions of the controls whose captions do not say what they
+// are, the bench's click targets as a check box and five radio buttons with
+// actions that click them, needles that read in divisions, verdicts that say
+// their caption, pictures with their words, the sheet's text by line and
+// sentence, and spoken notices of verdicts, readings and screens.
+
+#include "bench/bench_state.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace a11y {
+
+// Call once the window's controls exist, before anything is drawn. `clock`
+// is the window's millisecond clock, which tells a screen reader's second
+// click from a new one.
+void install(QWidget *form, const bench::BenchState &state, std::function<quint32()> clock);
+
+// Call after every bench redraw: the switch's checked state, the chosen
+// position and the needles' readings follow what the bench shows, and each
+// change is announced. Returns the position the bench shows.
+int benchDrawn(QWidget *form, const bench::BenchState &state);
+
+// Has a screen reader speak `message` now, also when it is the same as the
+// last one (a verdict repeated by a second check, say).
+void announce(QWidget *form, const QString &message);
+
+} // namespace a11y

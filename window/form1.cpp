@@ -1,0 +1,214 @@
+#include "window/form1.h"
+
+#include "window/accessibility.h"
+#include "window/keyboard.h"
+#include "window/lab_application.h"
+#include "window/layout.h"
+#include "window/light_palette.h"
+#include "window/widgets/picture_box.h"
+#include "window/reporter.h"
+#include "window/scaled_view.h"
+#include "window/window_scale.h"
+#include "bench/picture_set.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <functional>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+QIcon iconFromResource()
+{
+    QFile f(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size())));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QPixmap pixmap;
+    pixmap.loadFromData(f.readAll(), "ICO");
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TForm1::TForm1(display::GuardedDisplayMode &display, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+    , m_display(display)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(layout::windowCaption());
+    setWindowIcon(iconFromResource()); // named apart from QWidget::windowIcon(), which would hide it
+    setPalette(app::lightPalette()); // a dark desktop theme would make the captions unreadable
+    setAutoFillBackground(true);
+    setFont(layout::font(layout::FontRole::WindowFont));
+    resize(layout::kClientSize);
+
+    layout::build(this); // every control, in its member, bound to its handler
+
+    // The display's digits, by the digit their pictures show.
+    for (const layout::Control &c : layout::controls())
+        if (const int digit = bench::digitShownBy(c.picture); digit >= 0)
+            m_digits[size_t(digit)] = findChild<PictureBox *>(QString::fromUtf8(c.name.data(), qsizetype(c.name.size())));
+
+    const QList<QWidget *> tabs = layout::tabSequence(this);
+    for (qsizetype i = 0; i + 1 < tabs.size(); ++i)
+        setTabOrder(tabs[i], tabs[i + 1]);
+
+    a11y::install(this, state, [this] { return clockMs(); });
+    keys::install(this);
+    setPauseClock({}, {});
+
+    // OnCreate: after every control is loaded, before the window first shows.
+    app::guarded([this] { FormCreate(this); })();
+}
+
+TForm1::~TForm1()
+{
+    m_scaledView.reset();
+    hide();
+    app::guarded([this] { FormDestroy(this); })();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    // The screen's mode is saved, by the display, its one owner, and the
+    // display switched to 1024 x 768.
+    m_display.switchTo({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())});
+
+    // The outer 1008 x 695 of the layout is this client inside the frame it was
+    // drawn for; the window manager adds its own frame around it.
+    Form1->setFixedSize(layout::kClientSize);
+
+    // Qt composes every widget off screen; keep the bench free of native child
+    // windows so a sliding needle is copied to the screen in one piece.
+    GroupBox3->setAttribute(Qt::WA_NativeWindow, false);
+    GroupBox3->setAttribute(Qt::WA_PaintOnScreen, false);
+
+    Button7->click();
+    Button9->click();
+
+    P1->setVisible(true);
+    P2->setVisible(false);
+    P3->setVisible(false);
+
+    // The bench is on the experiment screen, hidden yet.
+    paintStWhenNeeded();
+
+    Img_str->move(state.zero_a, Img_str->y());
+    Img_str1->move(state.zero_v, Img_str1->y());
+}
+
+void TForm1::FormDestroy(QObject *)
+{
+    m_display.restoreSaved();
+}
+
+QWidget *TForm1::shownWindow()
+{
+    if (m_scaledView)
+        return m_scaledView.get();
+    return this;
+}
+
+namespace {
+
+// The window is first placed for the frame the layout allows for; once the
+// window manager has framed it, it is centred again by the frame it really
+// got. Without a window manager there is no frame and nothing moves.
+class FrameCentring final : public QObject {
+public:
+    FrameCentring(QWidget *window, std::function<QPoint(QSize)> place)
+        : QObject(window), m_window(window), m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+        // The frame's extents may come after the last event that shows
+        // them: look again for a while, then stop.
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &FrameCentring::check);
+        poll->start(50);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (m_done || !m_window->isVisible() || !m_window->windowHandle())
+            return;
+        const QMargins frame = m_window->windowHandle()->frameMargins();
+        if (frame.isNull())
+            return;
+        m_done = true;
+        const QPoint target = m_place(m_window->size().grownBy(frame));
+        if (m_window->frameGeometry().topLeft() != target)
+            m_window->move(target);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    std::function<QPoint(QSize)> m_place;
+    bool m_done = false;
+};
+
+} // namespace
+
+void TForm1::showCentred(const app::WindowPlacement &placement)
+{
+    // The screen's size is in device pixels, the window's place in logical ones.
+    const display::ScreenSize screen = m_display.screenSize();
+    const QSize device(screen.width, screen.height);
+    if (const app::WindowScale &chosen = placement.scale; chosen.scale < 1.0) {
+        // Too small a screen for the layout at one pixel per pixel: the whole
+        // window is drawn smaller instead of leaving its buttons off the
+        // screen. The toolkit draws the view unscaled, so its place is in
+        // device pixels, and the frame round it is the desktop's own.
+        m_scaledView = std::make_unique<ScaledView>(this, chosen.scale);
+        m_scaledView->move(app::centredDevicePosition(device, placement.insets, chosen.outer));
+        show();
+        m_scaledView->show();
+        new FrameCentring(m_scaledView.get(), [device, insets = placement.insets](QSize outer) {
+            return app::centredDevicePosition(device, insets, outer);
+        });
+        return;
+    }
+    move(app::centredPosition(device, placement.insets, devicePixelRatioF()));
+    show();
+    new FrameCentring(this, [device, insets = placement.insets, ratio = devicePixelRatioF()](QSize outer) {
+        return app::centredPosition(device, insets, ratio, outer);
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The main window closing ends the program: pauses stop waiting at once and
+    // the event loop ends once the running handlers have returned.
+    event->accept();
+    app::LabApplication::terminate();
+}
