@@ -146,8 +146,8 @@ bool screenFactorsUsable(const std::optional<QByteArray> &text)
 {
     if (!text)
         return true;
-    const QString spec = QString::fromLocal8Bit(*text);
-    for (const QStringView entry : QStringView(spec).split(u';')) {
+    const QString factors = QString::fromLocal8Bit(*text);
+    for (const QStringView entry : QStringView(factors).split(u';')) {
         bool ok = false;
         const double factor = entry.mid(entry.lastIndexOf(u'=') + 1).toDouble(&ok);
         if (ok && factor > 0 && !usableFactor(factor))
