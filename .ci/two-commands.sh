@@ -92,6 +92,7 @@ whole_suite() {
     say "$name: ./run-tests.sh (log $log)"
     (cd "$clone" && env "$@" ./run-tests.sh) 2>&1 | tee "$log"
     local status=${PIPESTATUS[0]}
+    counted=$(grep '^ctest: [0-9]* passed, [0-9]* failed$' "$log" | tail -1)
     if [ "$status" -ne 0 ] || ! grep -q '^All steps passed\.$' "$log"; then
         fail "$name" "./run-tests.sh ended with $status"
         return
@@ -129,9 +130,16 @@ whole_suite "$b" b1-run-tests
 start_and_close "$b" b2-run
 
 say "done"
+# The last suite's count closes the output, where CI reads it.
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed: ${failed[*]} (clones and logs kept in $work)"
+    # A failed step counts as a failure even where its suite's tests passed.
+    passed=$(sed -n 's/^ctest: \([0-9]*\) passed.*/\1/p' <<<"$counted")
+    bad=$(sed -n 's/.* passed, \([0-9]*\) failed$/\1/p' <<<"$counted")
+    [ "${bad:-0}" -gt 0 ] || bad=${#failed[@]}
+    echo "ctest: ${passed:-0} passed, $bad failed"
     exit 1
 fi
 rm -rf "$work"
 echo "Both orders passed."
+echo "$counted"
