@@ -18,6 +18,7 @@ pyatspi is Debian's python3-pyatspi, made for /usr/bin/python3.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -150,6 +151,28 @@ class Reader:
     def heard_since(self, mark, kind, name=None):
         return [h for h in self.heard[mark:] if h[0].startswith(kind) and (name is None or h[1].startswith(name))]
 
+
+
+def expect_closed(lab):
+    """The lab, told to close, ends by itself with status 0."""
+    try:
+        lab.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after 'Закрыть'")
+    if lab.returncode != 0:
+        raise Failure(f"the program ended with status {lab.returncode}")
+
+
+def end_process(proc, sig=signal.SIGTERM):
+    """Ends a process the test started: `sig` first (SIGTERM lets a bus
+    launcher take its dbus-daemon along), SIGKILL if it lingers."""
+    if proc is not None and proc.poll() is None:
+        os.kill(proc.pid, sig)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.kill(proc.pid, signal.SIGKILL)
+            proc.wait()
 
 def find_app(pyatspi, pid, timeout=20.0):
     def probe():
@@ -284,27 +307,13 @@ def inner(ohmlab):
         step(f"started {ohmlab} (pid {lab.pid})")
         reader = Reader(pyatspi, find_app(pyatspi, lab.pid))
         lesson(reader)
-        try:
-            lab.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after 'Закрыть'")
-        if lab.returncode != 0:
-            raise Failure(f"the program ended with status {lab.returncode}")
+        expect_closed(lab)
     except Failure as exc:
         failed = str(exc)
     finally:
-        if lab is not None and lab.poll() is None:
-            lab.kill()
-            lab.wait()
-        # SIGTERM, so that the launcher ends its accessibility bus's
-        # dbus-daemon as it goes; SIGKILL would leave that daemon running.
-        if launcher.poll() is None:
-            launcher.terminate()
-            try:
-                launcher.wait(10)
-            except subprocess.TimeoutExpired:
-                launcher.kill()
-                launcher.wait()
+        end_process(lab, signal.SIGKILL)
+        # SIGKILL would leave the launcher's accessibility bus running.
+        end_process(launcher)
         shutil.rmtree(tmp, ignore_errors=True)
     if failed is not None:
         step(f"FAILED: {failed}")

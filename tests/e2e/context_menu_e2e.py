@@ -99,26 +99,12 @@ def inner(ohmlab):
             raise Failure(f"the context menu reads {names}, expected {EXPECTED}")
         run(["xdotool", "key", "Escape"])
         click(e2e.BUTTON5)  # "Закрыть"
-        try:
-            lab.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after 'Закрыть'")
-        if lab.returncode != 0:
-            raise Failure(f"the program ended with status {lab.returncode}")
+        atspi.expect_closed(lab)
     except Failure as exc:
         failed = str(exc)
     finally:
-        if lab is not None and lab.poll() is None:
-            lab.kill()
-            lab.wait()
-        # SIGTERM, so that the bus daemon it started goes with it.
-        if launcher.poll() is None:
-            launcher.send_signal(signal.SIGTERM)
-            try:
-                launcher.wait(10)
-            except subprocess.TimeoutExpired:
-                launcher.kill()
-                launcher.wait()
+        atspi.end_process(lab, signal.SIGKILL)
+        atspi.end_process(launcher)  # its bus daemon goes with it
         shutil.rmtree(tmp, ignore_errors=True)
     if failed is not None:
         step(f"FAILED: {failed}")

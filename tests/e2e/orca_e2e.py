@@ -26,9 +26,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atspi_e2e as atspi  # noqa: E402
 from ohmlab_e2e import Failure, lab_env  # noqa: E402
 
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+BUS_LAUNCHER = atspi.BUS_LAUNCHER
 INNER = "--inside-session"
 TOOLS = ("dbus-run-session", "speech-dispatcher", "openbox", "xdotool")
 
@@ -279,23 +280,9 @@ def lesson(speech, lab):
     speech.hear("'Закрыть'", "Закрыть")
     speech.settle()
     key("Return")
-    try:
-        lab.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end after 'Закрыть'")
-    if lab.returncode != 0:
-        raise Failure(f"the program ended with status {lab.returncode}")
+    atspi.expect_closed(lab)
     step("the lab closed")
 
-
-def end(proc, sig):
-    if proc is not None and proc.poll() is None:
-        os.kill(proc.pid, sig)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.kill(proc.pid, signal.SIGKILL)
-            proc.wait()
 
 
 def inner(ohmlab, log_copy):
@@ -341,11 +328,11 @@ def inner(ohmlab, log_copy):
     except Failure as exc:
         failed = str(exc)
     finally:
-        end(lab, signal.SIGKILL)
-        end(orca, signal.SIGKILL)
-        end(wm, signal.SIGTERM)
-        end(speechd, signal.SIGTERM)
-        end(launcher, signal.SIGTERM)
+        atspi.end_process(lab, signal.SIGKILL)
+        atspi.end_process(orca, signal.SIGKILL)
+        atspi.end_process(wm, signal.SIGTERM)
+        atspi.end_process(speechd, signal.SIGTERM)
+        atspi.end_process(launcher, signal.SIGTERM)
         step("what Orca said:")
         for line in Speech(log).lines():
             print(f"    {line}", flush=True)
