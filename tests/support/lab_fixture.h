@@ -30,6 +30,15 @@ public:
     QList<display::ScreenSize> requests;
 };
 
+// Sizes as "WxH", space-separated: a list of requests in one comparison.
+inline QString sizes(const QList<display::ScreenSize> &list)
+{
+    QStringList out;
+    for (const auto &s : list)
+        out << QStringLiteral("%1x%2").arg(s.width).arg(s.height);
+    return out.join(u' ');
+}
+
 // The lab's display over a display the test keeps, as the program guards
 // its platform's; no guardian is started where the display switches nothing.
 class LabDisplay final : public display::DisplayMode {

@@ -10,18 +10,7 @@
 #include <csignal>
 
 using testing_support::Lab;
-
-namespace {
-
-QString sizes(const QList<display::ScreenSize> &list)
-{
-    QStringList out;
-    for (const auto &s : list)
-        out << QStringLiteral("%1x%2").arg(s.width).arg(s.height);
-    return out.join(u' ');
-}
-
-} // namespace
+using testing_support::sizes;
 
 class TestShutdown : public QObject {
     Q_OBJECT

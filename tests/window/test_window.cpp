@@ -23,16 +23,9 @@
 #include <string>
 
 using testing_support::Lab;
+using testing_support::sizes;
 
 namespace {
-
-QString sizes(const QList<display::ScreenSize> &list)
-{
-    QStringList out;
-    for (const auto &s : list)
-        out << QStringLiteral("%1x%2").arg(s.width).arg(s.height);
-    return out.join(u' ');
-}
 
 const char *className(layout::Kind kind)
 {
