@@ -124,6 +124,13 @@ int ErrorTrap::sync()
 namespace {
 // A CRTC turned sideways shows its mode's width as the screen's height.
 constexpr unsigned short kSideways = RR_Rotate_90 | RR_Rotate_270;
+
+// The mode that gives the screen width x height on this output's CRTC.
+Extent modeFor(const ScreenState::Output &out, unsigned width, unsigned height)
+{
+    const bool sideways = (out.rotation & kSideways) != 0;
+    return sideways ? Extent{height, width} : Extent{width, height};
+}
 } // namespace
 
 bool canSwitch(const ScreenState &state)
@@ -136,21 +143,19 @@ std::optional<SwitchPlan> planSwitch(const ScreenState &state, unsigned width, u
     if (!canSwitch(state) || !state.switched)
         return std::nullopt;
     const ScreenState::Output &out = *state.switched;
-    const bool sideways = (out.rotation & kSideways) != 0;
-    const unsigned modeWidth = sideways ? height : width;
-    const unsigned modeHeight = sideways ? width : height;
+    const Extent size = modeFor(out, width, height);
     const double refresh = wanted ? wanted->refreshMilliHz / 1000.0 : out.refresh;
 
     std::optional<std::size_t> picked;
     if (wanted) {
         for (std::size_t i = 0; i < out.modes.size() && !picked; ++i) {
             const ModeChoice &m = out.modes[i];
-            if (m.id == wanted->id && m.width == modeWidth && m.height == modeHeight)
+            if (m.id == wanted->id && m.width == size.width && m.height == size.height)
                 picked = i;
         }
     }
     if (!picked)
-        picked = pickMode(out.modes, modeWidth, modeHeight, refresh);
+        picked = pickMode(out.modes, size.width, size.height, refresh);
     if (!picked || out.modes[*picked].id == out.mode)
         return std::nullopt;
 
@@ -199,12 +204,10 @@ std::optional<SwitchedOutput> switchedOutput(const ScreenState &state, unsigned 
     if (!canSwitch(state) || !state.switched)
         return std::nullopt;
     const ScreenState::Output &out = *state.switched;
-    const bool sideways = (out.rotation & kSideways) != 0;
-    const unsigned modeWidth = sideways ? height : width;
-    const unsigned modeHeight = sideways ? width : height;
+    const Extent size = modeFor(out, width, height);
     SwitchedOutput result{out.area, false};
     for (const ModeChoice &m : out.modes)
-        result.offersSize = result.offersSize || (m.width == modeWidth && m.height == modeHeight);
+        result.offersSize = result.offersSize || (m.width == size.width && m.height == size.height);
     return result;
 }
 
