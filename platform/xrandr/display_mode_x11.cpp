@@ -537,8 +537,9 @@ private:
             setScreen(interim);
             ok = trap.sync() == 0;
         }
+        // Its reply comes after any error of what was sent before it.
         if (ok)
-            ok = setCrtc(plan.mode) && trap.sync() == 0;
+            ok = setCrtc(plan.mode) && trap.caught() == 0;
         if (ok && newScreen != interim) {
             setScreen(newScreen);
             ok = trap.sync() == 0;

@@ -174,6 +174,9 @@ public:
     // Waits until the server has handled every request sent so far; returns
     // the code of the first error caught since the trap was set, 0 if none.
     int sync();
+    // The same without waiting: errors the server has sent back so far, as
+    // Xlib has read them (it reads every one before a request's reply).
+    int caught() const { return caught_; }
 
 private:
     friend class ErrorTrapHandler;
