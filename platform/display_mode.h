@@ -9,6 +9,10 @@
 
 namespace display {
 
+namespace x11 {
+struct ScreenState;
+}
+
 struct ScreenSize {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
@@ -52,7 +56,9 @@ public:
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
 // QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
 // connection, so it is used only while the application object exists.
-std::unique_ptr<DisplayMode> createPlatformDisplayMode();
+// Given what the X screen said before the toolkit started, it switches by
+// that and asks the server nothing more before its first switch.
+std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *given = nullptr);
 
 // The one that only reports the primary QScreen's size.
 std::unique_ptr<DisplayMode> createFixedDisplayMode();

@@ -28,6 +28,8 @@ struct ScreenReading {
     bool offersLabMode = false;    // that output offers the size asked for
     QMargins insets;               // taken from that output by panels
     std::optional<double> xftDpi;  // the Xft.dpi resource as the toolkit reads it
+    // All the X server said, for the mode switch; none off X11.
+    std::shared_ptr<const x11::ScreenState> x11;
 };
 
 class StartDisplay {

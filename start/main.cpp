@@ -34,9 +34,9 @@ int main(int argc, char **argv)
 
     // The scale, from what the screen says, read once: the toolkit fixes its
     // own factor when the application object is made.
-    const start::StartScale scale = start::chooseStartScale(
-        screen.read({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())}),
-        start::processEnvironment(), !options.keepDisplay);
+    const std::optional<display::ScreenReading> reading =
+        screen.read({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())});
+    const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
     for (const QByteArray &note : scale.notes)
         std::fprintf(stderr, "%s\n", note.constData());
     start::ScaleVariables variables(scale.variables);
@@ -56,8 +56,10 @@ int main(int argc, char **argv)
         return 1; // the error box has said which font is missing
 
     // The display mode, watched over by a guardian that shares the lock;
-    // kept as it is, there is nothing to put back and no guardian either.
-    std::unique_ptr<display::DisplayMode> platform = display::createPlatformDisplayMode();
+    // kept as it is, there is nothing to put back and no guardian either. It
+    // switches by what the screen said before the toolkit started.
+    std::unique_ptr<display::DisplayMode> platform =
+        display::createPlatformDisplayMode(reading && reading->x11 ? reading->x11.get() : nullptr);
     if (options.keepDisplay)
         platform = display::createKeptDisplayMode(std::move(platform));
     display::GuardedDisplayMode display(std::move(platform), screen.name(), screen.lockFd());

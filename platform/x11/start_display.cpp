@@ -143,19 +143,20 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
     if (const char *resources = XResourceManagerString(display))
         reading.xftDpi = app::xftDpiAsToolkitReads(resources);
 
-    // The backend that will switch the mode tells the output it will switch;
-    // it gives none where it will not switch (Xwayland, no RandR 1.2).
-    const std::unique_ptr<DisplayMode> mode = x11::createX11DisplayMode(display);
+    // The output the backend will switch, as it is; none where it will not
+    // switch (Xwayland, no RandR 1.2).
+    auto state = std::make_shared<x11::ScreenState>(x11::readScreenState(display));
     const int screen = DefaultScreen(display);
     QRect output(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
-    if (mode) {
-        const ScreenSize now = mode->screenSize();
+    if (x11::canSwitch(*state)) {
+        const ScreenSize now = x11::shownMode(*state).size;
         output.setSize({now.width, now.height});
-        if (const auto out = x11::switchedOutput(*mode, labMode.width, labMode.height)) {
+        if (const auto out = x11::switchedOutput(*state, labMode.width, labMode.height)) {
             output = QRect(out->area.x, out->area.y, int(out->area.width), int(out->area.height));
             reading.offersLabMode = out->offersSize;
         }
     }
+    reading.x11 = std::move(state);
     reading.screenNow = output.size();
     reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, "_NET_WORKAREA"),
                                                               cardinals(display, "_NET_CURRENT_DESKTOP")),

@@ -1,6 +1,7 @@
 #include "platform/xrandr/display_mode_x11.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -118,7 +119,99 @@ int ErrorTrap::sync()
     return caught_;
 }
 
-// ---- XRandR backend --------------------------------------------------------
+// ---- the screen's state and the switch it allows -----------------------------
+
+namespace {
+// A CRTC turned sideways shows its mode's width as the screen's height.
+constexpr unsigned short kSideways = RR_Rotate_90 | RR_Rotate_270;
+
+// The mode that gives the screen width x height on this output's CRTC.
+Extent modeFor(const ScreenState::Output &out, unsigned width, unsigned height)
+{
+    const bool sideways = (out.rotation & kSideways) != 0;
+    return sideways ? Extent{height, width} : Extent{width, height};
+}
+} // namespace
+
+bool canSwitch(const ScreenState &state)
+{
+    return !state.xwayland && (state.randrMajor > 1 || (state.randrMajor == 1 && state.randrMinor >= 2));
+}
+
+std::optional<SwitchPlan> planSwitch(const ScreenState &state, unsigned width, unsigned height, const Mode *wanted)
+{
+    if (!canSwitch(state) || !state.switched)
+        return std::nullopt;
+    const ScreenState::Output &out = *state.switched;
+    const Extent size = modeFor(out, width, height);
+    const double refresh = wanted ? wanted->refreshMilliHz / 1000.0 : out.refresh;
+
+    std::optional<std::size_t> picked;
+    if (wanted) {
+        for (std::size_t i = 0; i < out.modes.size() && !picked; ++i) {
+            const ModeChoice &m = out.modes[i];
+            if (m.id == wanted->id && m.width == size.width && m.height == size.height)
+                picked = i;
+        }
+    }
+    if (!picked)
+        picked = pickMode(out.modes, size.width, size.height, refresh);
+    if (!picked || out.modes[*picked].id == out.mode)
+        return std::nullopt;
+
+    // The screen must hold every monitor once this one has its new size.
+    std::vector<CrtcArea> areas = state.others;
+    areas.push_back({out.area.x, out.area.y, width, height});
+    const Extent newScreen = screenExtent(areas);
+    if (newScreen.width < state.minScreen.width || newScreen.height < state.minScreen.height
+        || newScreen.width > state.maxScreen.width || newScreen.height > state.maxScreen.height)
+        return std::nullopt;
+    return SwitchPlan{out.modes[*picked].id, newScreen};
+}
+
+Mode shownMode(const ScreenState &state)
+{
+    // The same cut to 16 bits the saved size gets everywhere.
+    const auto size = [](unsigned width, unsigned height) {
+        return ScreenSize{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
+    };
+    if (state.switched && state.switched->area.width != 0 && state.switched->area.height != 0) {
+        const ScreenState::Output &out = *state.switched;
+        return {size(out.area.width, out.area.height),
+                static_cast<std::uint32_t>(rounded(out.refresh * 1000.0)), out.mode};
+    }
+    return {size(state.root.width, state.root.height)};
+}
+
+ScreenState afterSwitch(ScreenState state, const SwitchPlan &plan, unsigned width, unsigned height)
+{
+    state.root = plan.newScreen;
+    if (state.switched) {
+        ScreenState::Output &out = *state.switched;
+        out.mode = plan.mode;
+        out.area.width = width;
+        out.area.height = height;
+        for (const ModeChoice &m : out.modes) {
+            if (m.id == plan.mode)
+                out.refresh = m.refresh;
+        }
+    }
+    return state;
+}
+
+std::optional<SwitchedOutput> switchedOutput(const ScreenState &state, unsigned width, unsigned height)
+{
+    if (!canSwitch(state) || !state.switched)
+        return std::nullopt;
+    const ScreenState::Output &out = *state.switched;
+    const Extent size = modeFor(out, width, height);
+    SwitchedOutput result{out.area, false};
+    for (const ModeChoice &m : out.modes)
+        result.offersSize = result.offersSize || (m.width == size.width && m.height == size.height);
+    return result;
+}
+
+// ---- reading it from the server ----------------------------------------------
 
 namespace {
 
@@ -130,6 +223,9 @@ struct OutputFree {
 };
 struct CrtcFree {
     void operator()(XRRCrtcInfo *p) const { XRRFreeCrtcInfo(p); }
+};
+struct MonitorsFree {
+    void operator()(XRRMonitorInfo *p) const { XRRFreeMonitors(p); }
 };
 using Resources = std::unique_ptr<XRRScreenResources, ResourcesFree>;
 using OutputInfo = std::unique_ptr<XRROutputInfo, OutputFree>;
@@ -144,13 +240,6 @@ public:
 
 private:
     Display *display_;
-};
-
-// The output whose size the lab changes and its CRTC.
-struct Target {
-    OutputInfo outputInfo;
-    RRCrtc crtc = 0;
-    CrtcInfo crtcInfo;
 };
 
 const XRRModeInfo *findMode(const XRRScreenResources &res, RRMode id)
@@ -168,10 +257,136 @@ double refreshOf(const XRRModeInfo &mode)
                        (mode.modeFlags & RR_DoubleScan) != 0);
 }
 
-// A CRTC turned sideways shows its mode's width as the screen's height.
-bool sideways(const XRRCrtcInfo &crtc) { return (crtc.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0; }
+bool atLeast(const ScreenState &state, int minor)
+{
+    return state.randrMajor > 1 || (state.randrMajor == 1 && state.randrMinor >= minor);
+}
+
+// The outputs, CRTCs and sizes, for a server already known to switch: the
+// primary output if it shows anything; else the first connected output that
+// does; else any that does (virtual outputs may call themselves disconnected
+// while they show). Xwayland names every output it has: one of those seen
+// here is enough to tell.
+void readOutputs(Display *display, ScreenState &state)
+{
+    const Window root = DefaultRootWindow(display);
+    ErrorTrap trap(display);
+    state.switched.reset();
+    state.others.clear();
+    if (const std::optional<Extent> size = rootSize(display))
+        state.root = *size;
+    const Resources res{XRRGetScreenResourcesCurrent(display, root)};
+    if (!res)
+        return;
+    state.configTimestamp = res->configTimestamp;
+
+    const auto showing = [&](RROutput output, bool mustBeConnected) -> bool {
+        const OutputInfo info{XRRGetOutputInfo(display, res.get(), output)};
+        if (info && info->name && isXwaylandOutputName(info->name))
+            state.xwayland = true;
+        if (!info || info->crtc == 0 || (mustBeConnected && info->connection != RR_Connected))
+            return false;
+        const CrtcInfo crtc{XRRGetCrtcInfo(display, res.get(), info->crtc)};
+        if (!crtc || crtc->mode == 0)
+            return false;
+        ScreenState::Output out;
+        out.output = output;
+        out.crtc = info->crtc;
+        out.area = {crtc->x, crtc->y, crtc->width, crtc->height};
+        out.mode = crtc->mode;
+        if (const XRRModeInfo *mode = findMode(*res, crtc->mode))
+            out.refresh = refreshOf(*mode);
+        out.rotation = crtc->rotation;
+        out.crtcOutputs.assign(crtc->outputs, crtc->outputs + crtc->noutput);
+        for (int i = 0; i < info->nmode; ++i) {
+            if (const XRRModeInfo *mode = findMode(*res, info->modes[i]))
+                out.modes.push_back({mode->id, mode->width, mode->height, refreshOf(*mode)});
+        }
+        state.switched = std::move(out);
+        return true;
+    };
+    bool found = false;
+    // The primary output arrived with RandR 1.3.
+    if (atLeast(state, 3)) {
+        if (const RROutput primary = XRRGetOutputPrimary(display, root); primary != 0)
+            found = showing(primary, false);
+    }
+    for (const bool mustBeConnected : {true, false}) {
+        for (int i = 0; i < res->noutput && !found; ++i)
+            found = showing(res->outputs[i], mustBeConnected);
+    }
+    if (!found || state.xwayland) {
+        state.switched.reset();
+        trap.sync();
+        return;
+    }
+
+    // The other CRTCs that show something. From RandR 1.5 the server's
+    // monitors name every output that shows: only their CRTCs are asked.
+    std::vector<RRCrtc> others;
+    const auto addCrtc = [&](RRCrtc crtc) {
+        if (crtc != 0 && crtc != state.switched->crtc && std::find(others.begin(), others.end(), crtc) == others.end())
+            others.push_back(crtc);
+    };
+    if (atLeast(state, 5)) {
+        int count = 0;
+        const std::unique_ptr<XRRMonitorInfo, MonitorsFree> monitors{XRRGetMonitors(display, root, True, &count)};
+        for (int m = 0; monitors && m < count; ++m) {
+            for (int o = 0; o < monitors.get()[m].noutput; ++o) {
+                const RROutput output = monitors.get()[m].outputs[o];
+                const std::vector<unsigned long> &own = state.switched->crtcOutputs;
+                if (std::find(own.begin(), own.end(), output) != own.end())
+                    continue;
+                if (const OutputInfo info{XRRGetOutputInfo(display, res.get(), output)})
+                    addCrtc(info->crtc);
+            }
+        }
+    } else {
+        for (int i = 0; i < res->ncrtc; ++i)
+            addCrtc(res->crtcs[i]);
+    }
+    for (const RRCrtc crtc : others) {
+        const CrtcInfo other{XRRGetCrtcInfo(display, res.get(), crtc)};
+        if (other && other->mode != 0)
+            state.others.push_back({other->x, other->y, other->width, other->height});
+    }
+
+    int minWidth = 0;
+    int minHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    if (!XRRGetScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight)) {
+        state.switched.reset();
+        return;
+    }
+    state.minScreen = {static_cast<unsigned>(minWidth), static_cast<unsigned>(minHeight)};
+    state.maxScreen = {static_cast<unsigned>(maxWidth), static_cast<unsigned>(maxHeight)};
+    // A request refused: nothing read here is to be switched by.
+    if (trap.sync() != 0)
+        state.switched.reset();
+}
 
 } // namespace
+
+ScreenState readScreenState(Display *display)
+{
+    ScreenState state;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        state.xwayland = true;
+    } else if (XRRQueryExtension(display, &event, &error)
+               && !XRRQueryVersion(display, &state.randrMajor, &state.randrMinor)) {
+        state.randrMajor = 0;
+        state.randrMinor = 0;
+    }
+    if (canSwitch(state))
+        readOutputs(display, state);
+    else if (const std::optional<Extent> size = rootSize(display))
+        state.root = *size;
+    return state;
+}
 
 std::optional<Extent> rootSize(Display *display)
 {
@@ -188,13 +403,19 @@ std::optional<Extent> rootSize(Display *display)
     return Extent{width, height};
 }
 
+// ---- XRandR backend --------------------------------------------------------
+
 namespace {
 
 class X11DisplayMode final : public DisplayMode {
 public:
-    X11DisplayMode(Display *display, bool closeWhenDone, bool hasPrimary)
-        : display_(display), closeWhenDone_(closeWhenDone), hasPrimary_(hasPrimary)
+    X11DisplayMode(Display *display, bool closeWhenDone, ScreenState state, bool given)
+        : display_(display), closeWhenDone_(closeWhenDone), version_(std::move(state))
     {
+        if (given)
+            given_ = version_;
+        version_.switched.reset();
+        version_.others.clear();
     }
 
     ~X11DisplayMode() override
@@ -208,216 +429,73 @@ public:
 
     void takeConnection() { closeWhenDone_ = true; }
 
-    // The primary output's area rather than the whole X screen: with several
+    // The switched output's area rather than the whole X screen: with several
     // monitors the screen spans them all, while the primary output is the
     // monitor the window opens on, and it is the one setSize changes, so what
     // is saved here is what a later setSize can set again.
-    ScreenSize screenSize() const override
-    {
-        ErrorTrap trap(display_);
-        unsigned width = 0;
-        unsigned height = 0;
-        if (const Resources res{XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_))}) {
-            if (const std::optional<Target> target = findTarget(*res)) {
-                width = target->crtcInfo->width;
-                height = target->crtcInfo->height;
-            }
-        }
-        if (width == 0 || height == 0 || trap.sync() != 0) {
-            const std::optional<Extent> root = rootSize(display_);
-            width = root ? root->width : 0;
-            height = root ? root->height : 0;
-        }
-        // The same cut to 16 bits the saved size gets everywhere.
-        return {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
-    }
+    ScreenSize screenSize() const override { return shownMode(state()).size; }
 
-    Mode currentMode() const override
-    {
-        Mode mode{screenSize()};
-        ErrorTrap trap(display_);
-        if (const Resources res{XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_))}) {
-            if (const std::optional<Target> target = findTarget(*res)) {
-                if (const XRRModeInfo *info = findMode(*res, target->crtcInfo->mode)) {
-                    mode.id = info->id;
-                    mode.refreshMilliHz = static_cast<std::uint32_t>(rounded(refreshOf(*info) * 1000.0));
-                }
-            }
-        }
-        if (trap.sync() != 0)
-            return {screenSize()};
-        return mode;
-    }
+    Mode currentMode() const override { return shownMode(state()); }
 
+    // The state given is used up by the first switch; after one made by it,
+    // it answers for the screen (the window is placed by it) until the next.
     void setSize(std::uint16_t width, std::uint16_t height) override
     {
         if (width == 0 || height == 0)
             return;
-        ErrorTrap trap(display_);
-        if (std::optional<Plan> plan = makePlan(width, height, trap, nullptr))
-            apply(*plan, trap);
+        if (std::optional<ScreenState> given = std::exchange(given_, std::nullopt)) {
+            const std::optional<SwitchPlan> plan = planSwitch(*given, width, height);
+            if (!plan)
+                return;
+            if (apply(*given, *plan)) {
+                given_ = afterSwitch(std::move(*given), *plan, width, height);
+                return;
+            }
+            // Refused: the screen may have changed since; as it is now, then.
+        }
+        const ScreenState now = state();
+        if (const std::optional<SwitchPlan> plan = planSwitch(now, width, height))
+            apply(now, *plan);
     }
 
     void restore(const Mode &mode) override
     {
         if (mode.size.width == 0 || mode.size.height == 0)
             return;
-        ErrorTrap trap(display_);
-        if (std::optional<Plan> plan = makePlan(mode.size.width, mode.size.height, trap, &mode))
-            apply(*plan, trap);
+        given_.reset();
+        const ScreenState now = state();
+        if (const std::optional<SwitchPlan> plan = planSwitch(now, mode.size.width, mode.size.height, &mode))
+            apply(now, *plan);
     }
 
     bool switches(std::uint16_t width, std::uint16_t height) const override
     {
-        if (width == 0 || height == 0)
-            return false;
-        ErrorTrap trap(display_);
-        return makePlan(width, height, trap, nullptr).has_value();
+        return width != 0 && height != 0 && planSwitch(state(), width, height).has_value();
     }
 
     std::optional<SwitchedOutput> switchedOutput(unsigned width, unsigned height) const
     {
-        ErrorTrap trap(display_);
-        const Resources res{XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_))};
-        if (!res)
-            return std::nullopt;
-        const std::optional<Target> target = findTarget(*res);
-        if (!target || trap.sync() != 0)
-            return std::nullopt;
-        const XRRCrtcInfo &crtc = *target->crtcInfo;
-        const unsigned modeWidth = sideways(crtc) ? height : width;
-        const unsigned modeHeight = sideways(crtc) ? width : height;
-        SwitchedOutput out{{crtc.x, crtc.y, crtc.width, crtc.height}, false};
-        for (int i = 0; i < target->outputInfo->nmode && !out.offersSize; ++i) {
-            const XRRModeInfo *mode = findMode(*res, target->outputInfo->modes[i]);
-            out.offersSize = mode && mode->width == modeWidth && mode->height == modeHeight;
-        }
-        return out;
+        return x11::switchedOutput(state(), width, height);
     }
 
 private:
-    // A change that the server can make: the mode to set on the target's
-    // CRTC and the screen that then holds every monitor.
-    struct Plan {
-        Resources res;
-        Target target;
-        RRMode mode = 0;
-        Extent newScreen;
-    };
-
-    // The primary output if it shows anything; else the first connected
-    // output that does; else any that does (virtual outputs may call
-    // themselves disconnected while they show).
-    std::optional<Target> findTarget(const XRRScreenResources &res) const
+    // The state given, else the screen as it is now.
+    ScreenState state() const
     {
-        const auto showing = [&](RROutput output, bool mustBeConnected) -> std::optional<Target> {
-            OutputInfo info{XRRGetOutputInfo(display_, const_cast<XRRScreenResources *>(&res), output)};
-            if (!info || info->crtc == 0 || (mustBeConnected && info->connection != RR_Connected))
-                return std::nullopt;
-            CrtcInfo crtc{XRRGetCrtcInfo(display_, const_cast<XRRScreenResources *>(&res), info->crtc)};
-            if (!crtc || crtc->mode == 0)
-                return std::nullopt;
-            const RRCrtc crtcId = info->crtc;
-            return Target{std::move(info), crtcId, std::move(crtc)};
-        };
-        if (hasPrimary_) {
-            const RROutput primary = XRRGetOutputPrimary(display_, DefaultRootWindow(display_));
-            if (primary != 0) {
-                if (std::optional<Target> target = showing(primary, false))
-                    return target;
-            }
-        }
-        for (const bool mustBeConnected : {true, false}) {
-            for (int i = 0; i < res.noutput; ++i) {
-                if (std::optional<Target> target = showing(res.outputs[i], mustBeConnected))
-                    return target;
-            }
-        }
-        return std::nullopt;
+        if (given_)
+            return *given_;
+        ScreenState now = version_;
+        readOutputs(display_, now);
+        return now;
     }
 
-    // Empty when nothing would change: no mode of that size, the mode shown
-    // already, or a screen the server cannot make. A mode of that size comes
-    // at the refresh rate shown now, or, given `wanted`, as `wanted` itself:
-    // the same mode where it is still there, else its nearest rate.
-    std::optional<Plan> makePlan(unsigned width, unsigned height, ErrorTrap &trap,
-                                 const Mode *wanted) const
+    bool apply(const ScreenState &state, const SwitchPlan &plan)
     {
+        const ScreenState::Output &out = *state.switched;
         const Window root = DefaultRootWindow(display_);
-        Resources res{XRRGetScreenResourcesCurrent(display_, root)};
-        if (!res)
-            return std::nullopt;
-        std::optional<Target> target = findTarget(*res);
-        if (!target)
-            return std::nullopt;
-        const XRRCrtcInfo &crtc = *target->crtcInfo;
-
-        const unsigned modeWidth = sideways(crtc) ? height : width;
-        const unsigned modeHeight = sideways(crtc) ? width : height;
-
-        const XRRModeInfo *current = findMode(*res, crtc.mode);
-        const double refresh = wanted ? wanted->refreshMilliHz / 1000.0 : current ? refreshOf(*current) : 0.0;
-
-        std::vector<ModeChoice> choices;
-        for (int i = 0; i < target->outputInfo->nmode; ++i) {
-            if (const XRRModeInfo *mode = findMode(*res, target->outputInfo->modes[i]))
-                choices.push_back({mode->id, mode->width, mode->height, refreshOf(*mode)});
-        }
-        std::optional<std::size_t> picked;
-        if (wanted) {
-            for (std::size_t i = 0; i < choices.size() && !picked; ++i) {
-                if (choices[i].id == wanted->id && choices[i].width == modeWidth && choices[i].height == modeHeight)
-                    picked = i;
-            }
-        }
-        if (!picked)
-            picked = pickMode(choices, modeWidth, modeHeight, refresh);
-        if (!picked)
-            return std::nullopt;
-        const RRMode mode = choices[*picked].id;
-        if (mode == crtc.mode)
-            return std::nullopt;
-
-        // The screen must hold every monitor once this one has its new size.
-        std::vector<CrtcArea> areas;
-        for (int i = 0; i < res->ncrtc; ++i) {
-            if (res->crtcs[i] == target->crtc) {
-                areas.push_back({crtc.x, crtc.y, width, height});
-                continue;
-            }
-            const CrtcInfo other{XRRGetCrtcInfo(display_, res.get(), res->crtcs[i])};
-            if (other && other->mode != 0)
-                areas.push_back({other->x, other->y, other->width, other->height});
-        }
-        const Extent newScreen = screenExtent(areas);
-        int minWidth = 0;
-        int minHeight = 0;
-        int maxWidth = 0;
-        int maxHeight = 0;
-        if (!XRRGetScreenSizeRange(display_, root, &minWidth, &minHeight, &maxWidth, &maxHeight))
-            return std::nullopt;
-        if (newScreen.width < static_cast<unsigned>(minWidth)
-            || newScreen.height < static_cast<unsigned>(minHeight)
-            || newScreen.width > static_cast<unsigned>(maxWidth)
-            || newScreen.height > static_cast<unsigned>(maxHeight))
-            return std::nullopt;
-        if (trap.sync() != 0)
-            return std::nullopt;
-        return Plan{std::move(res), std::move(*target), mode, newScreen};
-    }
-
-    void apply(Plan &plan, ErrorTrap &trap)
-    {
-        const Window root = DefaultRootWindow(display_);
-        Resources &res = plan.res;
-        Target *target = &plan.target;
-        const XRRCrtcInfo &crtc = *target->crtcInfo;
-        const RRMode mode = plan.mode;
+        const Extent oldScreen = state.root;
         const Extent newScreen = plan.newScreen;
-        const std::optional<Extent> before = rootSize(display_);
-        if (!before || trap.sync() != 0)
-            return;
-        const Extent oldScreen = *before;
+        ErrorTrap trap(display_);
 
         // Physical size at the density the server started with (Xlib's
         // connection-time figures: both go stale together, their ratio does not).
@@ -429,10 +507,14 @@ private:
             return millimetres(px, DisplayHeight(display_, screen), DisplayHeightMM(display_, screen));
         };
 
-        // Position, rotation and outputs stay; only the mode changes.
+        // Position, rotation and outputs stay; only the mode changes. The
+        // server checks the configuration's time it was read at.
+        XRRScreenResources resources{};
+        resources.configTimestamp = state.configTimestamp;
+        std::vector<RROutput> outputs(out.crtcOutputs.begin(), out.crtcOutputs.end());
         const auto setCrtc = [&](RRMode m) {
-            return XRRSetCrtcConfig(display_, res.get(), target->crtc, CurrentTime, crtc.x, crtc.y, m,
-                                    crtc.rotation, crtc.outputs, crtc.noutput)
+            return XRRSetCrtcConfig(display_, &resources, out.crtc, CurrentTime, out.area.x, out.area.y, m,
+                                    out.rotation, outputs.data(), static_cast<int>(outputs.size()))
                    == RRSetConfigSuccess;
         };
         const auto setScreen = [&](Extent e) {
@@ -455,30 +537,34 @@ private:
             setScreen(interim);
             ok = trap.sync() == 0;
         }
+        // Its reply comes after any error of what was sent before it.
         if (ok)
-            ok = setCrtc(mode) && trap.sync() == 0;
+            ok = setCrtc(plan.mode) && trap.caught() == 0;
         if (ok && newScreen != interim) {
             setScreen(newScreen);
             ok = trap.sync() == 0;
         }
         if (ok)
-            return;
+            return true;
 
         // Put back what was there, in the same order; if even that is
         // refused, nothing more can be done and nothing is reported.
         if (interim != oldScreen || newScreen != oldScreen)
             setScreen(interim);
-        setCrtc(crtc.mode);
+        setCrtc(out.mode);
         if (interim != oldScreen || newScreen != oldScreen)
             setScreen(oldScreen);
+        return false;
     }
 
     Display *display_;
     bool closeWhenDone_;
-    bool hasPrimary_;
+    ScreenState version_;              // what does not change: the server, its RandR
+    std::optional<ScreenState> given_; // see setSize
 };
 
 } // namespace
+
 
 namespace {
 int exitAtOnce(Display *)
@@ -528,21 +614,29 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display)
         display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
+    ScreenState state;
+    // Older Xwayland has no extension of its own, but names its outputs.
+    state.xwayland = isXwayland(display);
     int event = 0;
     int error = 0;
-    int major = 0;
-    int minor = 0;
-    const bool usable = !isXwayland(display) && XRRQueryExtension(display, &event, &error)
-                        && XRRQueryVersion(display, &major, &minor)
-                        && (major > 1 || (major == 1 && minor >= 2));
-    if (!usable) {
+    if (!state.xwayland && XRRQueryExtension(display, &event, &error)
+        && !XRRQueryVersion(display, &state.randrMajor, &state.randrMinor)) {
+        state.randrMajor = 0;
+        state.randrMinor = 0;
+    }
+    if (!canSwitch(state)) {
         if (own)
             XCloseDisplay(display);
         return nullptr;
     }
-    // The primary output arrived with RandR 1.3.
-    const bool hasPrimary = major > 1 || minor >= 3;
-    return std::make_unique<X11DisplayMode>(display, own, hasPrimary);
+    return std::make_unique<X11DisplayMode>(display, own, std::move(state), false);
+}
+
+std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const ScreenState &state)
+{
+    if (!display || !canSwitch(state))
+        return nullptr;
+    return std::make_unique<X11DisplayMode>(display, false, state, true);
 }
 
 std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height)
@@ -550,6 +644,7 @@ std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned w
     const auto *x11 = dynamic_cast<const X11DisplayMode *>(&mode);
     return x11 ? x11->switchedOutput(width, height) : std::nullopt;
 }
+
 
 std::unique_ptr<DisplayMode> openX11DisplayMode(const std::string &displayName)
 {

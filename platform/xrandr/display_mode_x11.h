@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -57,6 +58,65 @@ Extent screenExtent(std::span<const CrtcArea> areas);
 // 96 dpi where the server reports no physical size.
 int millimetres(unsigned pixels, unsigned referencePixels, int referenceMm);
 
+// What the server says of its screen, in plain values: read once before the
+// window (on a connection of its own), it is handed on to the backend on the
+// toolkit's connection, which then switches by it without asking again.
+struct ScreenState {
+    bool xwayland = false;      // a switch there does nothing useful
+    int randrMajor = 0;         // 0.0: no RandR
+    int randrMinor = 0;
+    Extent root;                // the X screen as it is now
+    Extent minScreen;           // the sizes the server can make it
+    Extent maxScreen;
+    unsigned long configTimestamp = 0; // the server's, for a switch by these values
+
+    // The output the lab switches (see createX11DisplayMode) and its CRTC.
+    struct Output {
+        unsigned long output = 0;
+        unsigned long crtc = 0;
+        CrtcArea area;           // where the CRTC shows, rotation applied
+        unsigned long mode = 0;  // the mode it shows
+        double refresh = 0.0;    // of that mode, Hz
+        unsigned short rotation = 1;
+        std::vector<unsigned long> crtcOutputs; // every output on that CRTC
+        std::vector<ModeChoice> modes;          // the output's, in its order
+    };
+    std::optional<Output> switched; // none where no output shows anything
+    std::vector<CrtcArea> others;   // what the other CRTCs show
+};
+
+// True when the backend switches on a server in this state: RandR 1.2 or
+// later, and not Xwayland.
+bool canSwitch(const ScreenState &state);
+
+// A switch the server can make: the mode for the switched output's CRTC and
+// the screen that then holds every monitor.
+struct SwitchPlan {
+    unsigned long mode = 0;
+    Extent newScreen;
+    friend bool operator==(const SwitchPlan &, const SwitchPlan &) = default;
+};
+
+// Empty when nothing would change: no mode of that size, the mode shown
+// already, or a screen the server cannot make. A mode of that size comes at
+// the refresh rate shown now, or, given `wanted`, as `wanted` itself: the
+// same mode where it is still offered, else its nearest rate.
+std::optional<SwitchPlan> planSwitch(const ScreenState &state, unsigned width, unsigned height,
+                                     const Mode *wanted = nullptr);
+
+// The mode shown, as the backend reports it: the switched output's, or the
+// whole screen's size where none shows anything.
+Mode shownMode(const ScreenState &state);
+
+// The state after `plan` for width x height was carried out.
+ScreenState afterSwitch(ScreenState state, const SwitchPlan &plan, unsigned width, unsigned height);
+
+// Reads the state on this connection: the XWAYLAND extension, RandR's
+// version, the screen resources as they are (without making the server probe
+// its outputs), the switched output and its CRTC, and only those other CRTCs
+// that show a monitor. Not Xwayland and no RandR 1.2: nothing more is read.
+ScreenState readScreenState(Display *display);
+
 // The X screen's size as the server has it now (Xlib's DisplayWidth is the
 // size at connection time, and Qt's connection never brings it up to date).
 std::optional<Extent> rootSize(Display *display);
@@ -74,7 +134,10 @@ bool isXwayland(Display *display);
 // Xwayland or offers no RandR 1.2. Given no connection, it opens one of its
 // own to the server DISPLAY names and closes it when it ends; a connection it
 // is given stays its owner's and must stay open while the backend is used.
+// Given `state` (read before, see readScreenState), the backend takes it for
+// what the server says, and its first switch is made by it.
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display);
+std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const ScreenState &state);
 
 // The output that an XRandR backend (one made by the functions above) switches,
 // as it is now: where it shows, and whether it offers a mode of width x height
@@ -85,6 +148,7 @@ struct SwitchedOutput {
     bool offersSize = false;
 };
 std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height);
+std::optional<SwitchedOutput> switchedOutput(const ScreenState &state, unsigned width, unsigned height);
 
 // The XRandR backend on a connection of its own to the named display (the
 // one DISPLAY names when empty); nothing when it cannot be opened or used.
@@ -110,6 +174,9 @@ public:
     // Waits until the server has handled every request sent so far; returns
     // the code of the first error caught since the trap was set, 0 if none.
     int sync();
+    // The same without waiting: errors the server has sent back so far, as
+    // Xlib has read them (it reads every one before a request's reply).
+    int caught() const { return caught_; }
 
 private:
     friend class ErrorTrapHandler;

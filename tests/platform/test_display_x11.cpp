@@ -311,6 +311,59 @@ private slots:
 
     // Qt falls back to X11 when WAYLAND_DISPLAY names no compositor: the
     // variable proves nothing, and a plain X server is still switched.
+    // The state read on one connection, beforehand, and the switch made by
+    // it on another: only the CRTC that shows a second monitor is read, and
+    // the backend reports the switch it made without reading again.
+    void switchesByAStateReadBefore()
+    {
+        QVERIFY(xrandr({"--addmode", "DUMMY1", "1024x768"}));
+        QVERIFY(xrandr({"--output", "DUMMY1", "--mode", "1024x768", "--pos", "1280x0"}));
+        const auto restore = qScopeGuard([&] {
+            xrandr({"--output", "DUMMY1", "--off", "--output", "DUMMY0", "--mode", "1280x1024",
+                    "--primary", "--fb", "1280x1024"});
+        });
+        const display::x11::ScreenState state = display::x11::readScreenState(witness_);
+        QVERIFY(display::x11::canSwitch(state));
+        QVERIFY(state.switched);
+        QCOMPARE(state.switched->area.width, 1280u);
+        QCOMPARE(state.others.size(), std::size_t(1));
+        QCOMPARE(QRect(state.others[0].x, state.others[0].y, int(state.others[0].width),
+                       int(state.others[0].height)),
+                 QRect(1280, 0, 1024, 768));
+        QCOMPARE(state.root.width, 2304u);
+
+        Display *own = XOpenDisplay(nullptr);
+        QVERIFY(own);
+        const auto closeOwn = qScopeGuard([&] { XCloseDisplay(own); });
+        const auto mode = display::x11::createX11DisplayMode(own, state);
+        QVERIFY(mode);
+        const display::Mode saved = mode->currentMode();
+        QCOMPARE(saved.size, (ScreenSize{1280, 1024}));
+        QVERIFY(mode->switches(1024, 768));
+        mode->setSize(1024, 768);
+        QCOMPARE(outputArea(witness_, "DUMMY0"), QRect(0, 0, 1024, 768));
+        QCOMPARE(outputArea(witness_, "DUMMY1"), QRect(1280, 0, 1024, 768));
+        QCOMPARE(readState(witness_).width, 2304u);
+        QCOMPARE(readState(witness_).height, 768u);
+        QCOMPARE(mode->screenSize(), (ScreenSize{1024, 768}));
+        QCOMPARE(mode->currentMode().id, readState(witness_).mode);
+
+        // The way back reads the screen as it is then, and sets the saved mode.
+        mode->restore(saved);
+        QCOMPARE(readState(witness_).mode, RRMode(saved.id));
+        QCOMPARE(outputArea(witness_, "DUMMY0"), QRect(0, 0, 1280, 1024));
+        QCOMPARE(readState(witness_).height, 1024u);
+    }
+
+    // What the state says is taken as it is: said to be Xwayland, no backend.
+    void givenXwaylandStateSwitchesNothing()
+    {
+        display::x11::ScreenState state = display::x11::readScreenState(witness_);
+        QVERIFY(display::x11::createX11DisplayMode(witness_, state));
+        state.xwayland = true;
+        QVERIFY(!display::x11::createX11DisplayMode(witness_, state));
+    }
+
     void strayWaylandDisplayStillSwitches()
     {
         qputenv("WAYLAND_DISPLAY", "wayland-0");

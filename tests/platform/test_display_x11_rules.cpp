@@ -14,6 +14,46 @@ Q_DECLARE_METATYPE(std::vector<ModeChoice>)
 Q_DECLARE_METATYPE(std::vector<CrtcArea>)
 Q_DECLARE_METATYPE(std::optional<std::size_t>)
 
+using display::x11::ScreenState;
+using display::x11::SwitchPlan;
+Q_DECLARE_METATYPE(ScreenState)
+Q_DECLARE_METATYPE(std::optional<SwitchPlan>)
+Q_DECLARE_METATYPE(std::optional<display::Mode>)
+
+namespace {
+// 1280x1024 at 60.02 Hz shown (mode 11), RandR 1.6, one output.
+ScreenState screen()
+{
+    ScreenState state;
+    state.randrMajor = 1;
+    state.randrMinor = 6;
+    state.root = {1280, 1024};
+    state.minScreen = {64, 64};
+    state.maxScreen = {32767, 32767};
+    ScreenState::Output out;
+    out.output = 1;
+    out.crtc = 2;
+    out.area = {0, 0, 1280, 1024};
+    out.mode = 11;
+    out.refresh = 60.02;
+    out.crtcOutputs = {1};
+    out.modes = {{11, 1280, 1024, 60.02}, {12, 1024, 768, 75.029}, {13, 1024, 768, 60.0}, {14, 800, 600, 60.32}};
+    state.switched = out;
+    return state;
+}
+} // namespace
+
+namespace display {
+char *toString(const Mode &mode)
+{
+    return QTest::toString(QStringLiteral("%1x%2 %3 mHz id %4")
+                               .arg(mode.size.width)
+                               .arg(mode.size.height)
+                               .arg(mode.refreshMilliHz)
+                               .arg(mode.id));
+}
+} // namespace display
+
 class TestDisplayX11Rules : public QObject {
     Q_OBJECT
 
@@ -153,6 +193,119 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, xwayland);
         QCOMPARE(display::x11::isXwaylandOutputName(name.toStdString()), xwayland);
+    }
+
+    // The switch planned from a state read beforehand. The screen: 1280x1024
+    // at 60.02 Hz on the switched output, which offers 1024x768 at 75.03 and
+    // 60.00 Hz and 800x600; the server makes screens from 64x64 to 32767x32767.
+    void planSwitch_data()
+    {
+        QTest::addColumn<ScreenState>("state");
+        QTest::addColumn<unsigned>("width");
+        QTest::addColumn<unsigned>("height");
+        QTest::addColumn<std::optional<display::Mode>>("wanted");
+        QTest::addColumn<std::optional<SwitchPlan>>("plan");
+        const ScreenState base = screen();
+        const std::optional<display::Mode> none;
+        QTest::newRow("1024x768 at the rate nearest to the one shown")
+            << base << 1024u << 768u << none << std::optional(SwitchPlan{13, {1024, 768}});
+        QTest::newRow("the saved mode itself where it is still offered")
+            << base << 1024u << 768u << std::optional(display::Mode{{1024, 768}, 75029, 12})
+            << std::optional(SwitchPlan{12, {1024, 768}});
+        QTest::newRow("the saved mode gone: its nearest rate")
+            << base << 1024u << 768u << std::optional(display::Mode{{1024, 768}, 74000, 99})
+            << std::optional(SwitchPlan{12, {1024, 768}});
+        QTest::newRow("a size not offered") << base << 1111u << 777u << none << std::optional<SwitchPlan>();
+        ScreenState shown = base;
+        shown.switched->mode = 13;
+        shown.switched->area = {0, 0, 1024, 768};
+        shown.root = {1024, 768};
+        QTest::newRow("the mode shown already") << shown << 1024u << 768u << none << std::optional<SwitchPlan>();
+        QTest::newRow("back from it") << shown << 1280u << 1024u << none
+                                      << std::optional(SwitchPlan{11, {1280, 1024}});
+        ScreenState xwayland = base;
+        xwayland.xwayland = true;
+        QTest::newRow("Xwayland") << xwayland << 1024u << 768u << none << std::optional<SwitchPlan>();
+        ScreenState old = base;
+        old.randrMinor = 1;
+        QTest::newRow("RandR 1.1") << old << 1024u << 768u << none << std::optional<SwitchPlan>();
+        ScreenState dark = base;
+        dark.switched.reset();
+        QTest::newRow("no output shows") << dark << 1024u << 768u << none << std::optional<SwitchPlan>();
+        ScreenState turned = base;
+        turned.switched->rotation = 2; // RR_Rotate_90
+        turned.switched->area = {0, 0, 1024, 1280};
+        turned.root = {1024, 1280};
+        QTest::newRow("turned sideways: the mode is 1024x768 for a 768x1024 screen")
+            << turned << 768u << 1024u << none << std::optional(SwitchPlan{13, {768, 1024}});
+        QTest::newRow("turned sideways: no 1024x768 mode for a 1024x768 screen")
+            << turned << 1024u << 768u << none << std::optional<SwitchPlan>();
+        ScreenState two = base;
+        two.others = {{1280, 0, 1920, 1080}};
+        two.root = {3200, 1080};
+        QTest::newRow("a second monitor to the right keeps its place")
+            << two << 1024u << 768u << none << std::optional(SwitchPlan{13, {3200, 1080}});
+        ScreenState left = base;
+        left.switched->area = {1920, 0, 1280, 1024};
+        left.others = {{0, 0, 1920, 1080}};
+        left.root = {3200, 1080};
+        QTest::newRow("switched to the right of another")
+            << left << 1024u << 768u << none << std::optional(SwitchPlan{13, {2944, 1080}});
+        ScreenState small = base;
+        small.maxScreen = {1000, 1000};
+        QTest::newRow("a screen larger than the server makes")
+            << small << 1024u << 768u << none << std::optional<SwitchPlan>();
+        ScreenState large = base;
+        large.minScreen = {1100, 800};
+        QTest::newRow("a screen smaller than the server makes")
+            << large << 1024u << 768u << none << std::optional<SwitchPlan>();
+    }
+
+    void planSwitch()
+    {
+        QFETCH(ScreenState, state);
+        QFETCH(unsigned, width);
+        QFETCH(unsigned, height);
+        QFETCH(std::optional<display::Mode>, wanted);
+        QFETCH(std::optional<SwitchPlan>, plan);
+        const std::optional<SwitchPlan> got = display::x11::planSwitch(state, width, height, wanted ? &*wanted : nullptr);
+        QCOMPARE(got.has_value(), plan.has_value());
+        if (plan) {
+            QCOMPARE(got->mode, plan->mode);
+            QCOMPARE(got->newScreen.width, plan->newScreen.width);
+            QCOMPARE(got->newScreen.height, plan->newScreen.height);
+        }
+    }
+
+    // What the backend reports from a state, before and after its switch.
+    void shownModeBeforeAndAfterTheSwitch()
+    {
+        const ScreenState before = screen();
+        QCOMPARE(display::x11::shownMode(before), (display::Mode{{1280, 1024}, 60020, 11}));
+        const ScreenState after = display::x11::afterSwitch(before, SwitchPlan{12, {1024, 768}}, 1024, 768);
+        QCOMPARE(display::x11::shownMode(after), (display::Mode{{1024, 768}, 75029, 12}));
+        QCOMPARE(after.root, (Extent{1024, 768}));
+        // Nothing shows: the whole screen, with no rate and no mode.
+        ScreenState dark = before;
+        dark.switched.reset();
+        QCOMPARE(display::x11::shownMode(dark), (display::Mode{{1280, 1024}, 0, 0}));
+    }
+
+    void switchedOutputFromState()
+    {
+        const ScreenState state = screen();
+        const auto out = display::x11::switchedOutput(state, 1024, 768);
+        QVERIFY(out);
+        QVERIFY(out->offersSize);
+        QCOMPARE(out->area.width, 1280u);
+        QVERIFY(!display::x11::switchedOutput(state, 1111, 777)->offersSize);
+        ScreenState xwayland = state;
+        xwayland.xwayland = true;
+        QVERIFY(!display::x11::switchedOutput(xwayland, 1024, 768));
+        QVERIFY(display::x11::canSwitch(state));
+        QVERIFY(!display::x11::canSwitch(xwayland));
+        ScreenState none;
+        QVERIFY(!display::x11::canSwitch(none));
     }
 };
 

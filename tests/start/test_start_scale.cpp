@@ -39,7 +39,7 @@ QStringList written(const std::vector<start::Variable> &variables)
 
 display::ScreenReading reading(QSize now, bool labMode, int dpi, QMargins insets = {})
 {
-    return {now, labMode, insets, dpi};
+    return {now, labMode, insets, dpi, nullptr};
 }
 
 } // namespace
