@@ -60,7 +60,9 @@ QMargins workAreaInsets(const std::optional<QRect> &work, QRect output)
     if (!work || output.isEmpty())
         return {};
     const QRect inside = work->intersected(output);
-    if (inside.width() < output.width() / 2 || inside.height() < output.height() / 2)
+    // Half of a one-pixel side is nothing: an area that misses the output
+    // altogether must not pass as covering half of it.
+    if (inside.isEmpty() || inside.width() < output.width() / 2 || inside.height() < output.height() / 2)
         return {};
     return {inside.left() - output.left(), inside.top() - output.top(), output.right() - inside.right(),
             output.bottom() - inside.bottom()};

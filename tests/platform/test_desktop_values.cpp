@@ -92,6 +92,11 @@ void TestDesktopValues::insets_data()
     QTest::newRow("none") << std::optional<QRect>() << output << QMargins();
     QTest::newRow("less than half the output") << std::optional(QRect(0, 0, 500, 768)) << output << QMargins();
     QTest::newRow("beside the output") << std::optional(QRect(1024, 0, 1280, 1024)) << output << QMargins();
+    // Half of one pixel is none: a work area that misses it must not count.
+    QTest::newRow("beside an output of one pixel") << std::optional(QRect(0, 0, 100, 100))
+                                                   << QRect(500, 500, 1, 1) << QMargins();
+    QTest::newRow("on an output of one pixel") << std::optional(QRect(0, 0, 100, 100)) << QRect(50, 50, 1, 1)
+                                               << QMargins();
     QTest::newRow("the largest work area, far off") << std::optional(QRect(32767, 32767, 65535, 65535))
                                                     << output << QMargins();
     QTest::newRow("a second output") << std::optional(QRect(0, 0, 2048, 740)) << QRect(1024, 0, 1024, 768)
