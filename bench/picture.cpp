@@ -1,9 +1,13 @@
 #include "bench/picture.h"
 
+#include "assets/decoded_pixels.h"
+
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
 
 #include <memory>
 
@@ -79,6 +83,13 @@ QByteArray resourceBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QString inFolder(const QString &path, std::string_view folder)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash + 1) + QString::fromLatin1(folder.data(), qsizetype(folder.size())) + path.mid(slash);
+}
+
 } // namespace
 
 Picture Picture::fromResource(const PictureInfo &info)
@@ -87,11 +98,9 @@ Picture Picture::fromResource(const PictureInfo &info)
     QByteArray bytes = resourceBytes(path);
     if (bytes.isEmpty())
         return {};
-    const qsizetype slash = path.lastIndexOf(u'/');
     Picture picture(std::move(bytes), info.coding);
-    picture.m_data->largeResource = path.left(slash + 1)
-                                    + QString::fromLatin1(kDoubleSizeFolder.data(), qsizetype(kDoubleSizeFolder.size()))
-                                    + path.mid(slash);
+    picture.m_data->largeResource = inFolder(path, kDoubleSizeFolder);
+    picture.m_data->natural.pixels = path;
     return picture;
 }
 
@@ -141,12 +150,39 @@ QImage decode(QByteArray &bytes, Coding coding)
     QImageReader reader(&buffer, coding == Coding::Gif ? "gif" : "jpeg");
     return reader.read();
 }
+
+// The sizes of the pictures decoded at build time, by file name, from the
+// one small list made with them: asking a picture's own file would bring
+// its pixels in too.
+QSize pixelsSize(const QString &codedResource)
+{
+    static const QHash<QString, QSize> sizes = [] {
+        QHash<QString, QSize> out;
+        const QResource list(inFolder(QStringLiteral(":/pictures/sizes"), kPixelsFolder));
+        if (!list.isValid() || list.compressionAlgorithm() != QResource::NoCompression)
+            return out;
+        const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(list.data()), list.size());
+        for (const QByteArray &line : text.split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            bool w = false, h = false;
+            if (fields.size() == 3) {
+                const QSize size(fields[1].toInt(&w), fields[2].toInt(&h));
+                if (w && h && !size.isEmpty())
+                    out.insert(QString::fromUtf8(fields[0]), size);
+            }
+        }
+        return out;
+    }();
+    return sizes.value(codedResource.mid(codedResource.lastIndexOf(u'/') + 1));
+}
 } // namespace
 
 QSize Picture::size() const
 {
     if (isEmpty())
         return {};
+    if (!m_data->size.isValid() && !m_data->natural.pixels.isEmpty())
+        m_data->size = pixelsSize(m_data->natural.pixels);
     if (!m_data->size.isValid()) {
         // From the header: the size is known long before the first drawing.
         QBuffer buffer(&m_data->natural.bytes);
@@ -180,7 +216,9 @@ const QImage &Picture::bitmapOf(Coded &coded, bool transparent, qreal ratio) con
     // control asks for is made, once.
     QImage &view = (transparent && coded.key) ? coded.keyed : coded.opaque;
     if (view.isNull()) {
-        QImage decoded = decode(coded.bytes, m_data->coding);
+        QImage decoded = coded.pixels.isEmpty() ? QImage() : pixelsDecodedAtBuild(coded.pixels);
+        if (decoded.isNull())
+            decoded = decode(coded.bytes, m_data->coding);
         decoded.setDevicePixelRatio(ratio);
         view = applyKey(decoded, transparent ? coded.key : std::nullopt);
     }
@@ -202,6 +240,15 @@ void Picture::draw(QPainter &painter, QPoint at, bool transparent) const
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(at, image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+QImage pixelsDecodedAtBuild(const QString &codedResource)
+{
+    const QResource resource(inFolder(codedResource, kPixelsFolder));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    // The resources stay where they are for as long as the program runs.
+    return assets::viewPixels(resource.data(), resource.size());
 }
 
 QImage keyedByBottomLeft(const QImage &canvas)

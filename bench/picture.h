@@ -53,7 +53,8 @@ private:
     struct Coded {
         QByteArray bytes;
         std::optional<QRgb> key;
-        QImage opaque; // decoded on first use
+        QString pixels; // the coded resource whose build-time pixels it has, if any
+        QImage opaque;  // decoded on first use
         QImage keyed;
     };
     struct Data {
@@ -66,6 +67,10 @@ private:
     const QImage &bitmapOf(Coded &coded, bool transparent, qreal ratio) const;
     std::shared_ptr<Data> m_data;
 };
+
+// The pixels of a picture of the resources (by its coded file's path) as
+// decoded when the program was built; null where there are none.
+QImage pixelsDecodedAtBuild(const QString &codedResource);
 
 // A bitmap shown with the colour of its bottom-left pixel left out (how a
 // transparent control shows a drawing surface of its own).

@@ -77,6 +77,10 @@ inline constexpr std::string_view kIconResource = ":/pictures/icon.ico";
 // this subfolder of the resources (":/pictures/2x/Img_amp.jpg").
 inline constexpr std::string_view kDoubleSizeFolder = "2x";
 
+// The natural-size pictures and the icon decoded at build time, under the
+// same file names in this subfolder (":/pictures/pixels/Img_amp.jpg").
+inline constexpr std::string_view kPixelsFolder = "pixels";
+
 // The digit a picture shows on the display; -1 for one that shows none.
 constexpr int digitShownBy(const PictureInfo *picture)
 {

@@ -8,7 +8,9 @@
 #include "window/widgets/picture_box.h"
 #include "window/reporter.h"
 #include "window/scaled_view.h"
+#include "window/style_pixmaps.h"
 #include "window/window_scale.h"
+#include "bench/picture.h"
 #include "bench/picture_set.h"
 
 #include <QCloseEvent>
@@ -30,7 +32,10 @@ namespace {
 
 QIcon iconFromResource()
 {
-    QFile f(QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size())));
+    const QString path = QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()));
+    if (const QImage image = bench::pixelsDecodedAtBuild(path); !image.isNull())
+        return QIcon(QPixmap::fromImage(image)); // no image plugin loaded for it
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QPixmap pixmap;
@@ -55,6 +60,7 @@ TForm1::TForm1(display::GuardedDisplayMode &display, QWidget *parent)
     setFont(layout::font(layout::FontRole::WindowFont));
     resize(layout::kClientSize);
 
+    app::warmStylePixmaps(); // before anything paints
     layout::build(this); // every control, in its member, bound to its handler
 
     // The display's digits, by the digit their pictures show.

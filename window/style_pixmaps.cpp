@@ -1,0 +1,84 @@
+#include "window/style_pixmaps.h"
+
+#include "assets/decoded_pixels.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QResource>
+
+namespace app {
+
+namespace {
+
+// Where the build put them: the toolkit's path under this folder, and beside
+// each the coded bytes it was decoded from.
+const QString kStyleFolder = QStringLiteral(":/pictures/pixels/style");
+const QString kCodedSuffix = QStringLiteral(".coded");
+
+// A value's bytes in memory order, each as its low then its high hex digit:
+// how the cache key spells numbers.
+template <typename T>
+QString hexBytes(T value)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    QString out;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&value);
+    for (size_t i = 0; i < sizeof value; ++i) {
+        out += QLatin1Char(kDigits[bytes[i] & 0xF]);
+        out += QLatin1Char(kDigits[bytes[i] >> 4]);
+    }
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QStringList stylePictures()
+{
+    QStringList out;
+    QDirIterator it(kStyleFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(kCodedSuffix))
+            out << u':' + path.mid(kStyleFolder.size());
+    }
+    return out;
+}
+
+QString pixmapCacheKey(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    constexpr uint kPixmapType = 0; // a pixmap, not a bitmap
+    return QLatin1String("qt_pixmap") + info.absoluteFilePath()
+           + hexBytes(uint(info.lastModified().toSecsSinceEpoch())) + hexBytes(quint64(info.size()))
+           + hexBytes(kPixmapType);
+}
+
+void warmStylePixmaps()
+{
+    for (const QString &path : stylePictures()) {
+        const QString key = pixmapCacheKey(path);
+        const QString ours = kStyleFolder + path.mid(1);
+        if (key.isEmpty() || QPixmapCache::find(key, nullptr) || fileBytes(path) != fileBytes(ours + kCodedSuffix))
+            continue;
+        const QResource pixels(ours);
+        if (pixels.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        const QImage image = assets::viewPixels(pixels.data(), pixels.size());
+        if (!image.isNull())
+            QPixmapCache::insert(key, QPixmap::fromImage(image));
+    }
+}
+
+} // namespace app
