@@ -59,22 +59,8 @@ inline std::optional<PixelsHeader> pixelsHeader(const uchar *data, qsizetype siz
     return header;
 }
 
-// The image; a null one where the data is not such a picture whole.
-inline QImage decodePixels(const uchar *data, qsizetype size)
-{
-    const std::optional<PixelsHeader> header = pixelsHeader(data, size);
-    if (!header)
-        return {};
-    QImage image(int(header->width), int(header->height), QImage::Format(header->format));
-    if (image.isNull() || image.bytesPerLine() != qsizetype(header->bytesPerLine))
-        return {};
-    std::memcpy(image.bits(), data + sizeof(PixelsHeader), size_t(image.sizeInBytes()));
-    return image;
-}
-
-// The image over the data itself where it lies as an image must (the data
-// then has to outlive it), else a copy; a null one where the data is not
-// such a picture whole.
+// The image over the data itself, which has to outlive it; a null one where
+// the data is not such a picture whole, or does not lie as an image must.
 inline QImage viewPixels(const uchar *data, qsizetype size)
 {
     const std::optional<PixelsHeader> header = pixelsHeader(data, size);
@@ -82,7 +68,7 @@ inline QImage viewPixels(const uchar *data, qsizetype size)
         return {};
     const uchar *bits = data + sizeof(PixelsHeader);
     if (reinterpret_cast<quintptr>(bits) % alignof(std::uint32_t) != 0 || header->bytesPerLine % 4 != 0)
-        return decodePixels(data, size);
+        return {};
     return QImage(bits, int(header->width), int(header->height), qsizetype(header->bytesPerLine),
                   QImage::Format(header->format));
 }

@@ -1,8 +1,10 @@
 #include "bench/picture.h"
 
 #include "assets/decoded_pixels.h"
+#include "assets/pages.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -78,10 +80,50 @@ Picture::Picture(QByteArray bytes, Coding coding)
 }
 
 namespace {
+// A resource's bytes where they lie (the resources last as long as the
+// program); a copy only of one stored compressed.
 QByteArray resourceBytes(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+}
+
+// The span of memory that the files of a resource folder (and of its
+// subfolders, where `deep`) lie in: the files of one folder are built into
+// one block. Empty where any of them is stored compressed.
+std::pair<const uchar *, const uchar *> blockOf(const QString &folder, bool deep)
+{
+    const uchar *begin = nullptr;
+    const uchar *end = nullptr;
+    QDirIterator it(folder, QDir::Files, deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QResource resource(it.next());
+        if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+            return {};
+        if (!begin || resource.data() < begin)
+            begin = resource.data();
+        if (!end || resource.data() + resource.size() > end)
+            end = resource.data() + resource.size();
+    }
+    return {begin, end};
+}
+
+void release(const std::pair<const uchar *, const uchar *> &block)
+{
+    if (block.first)
+        assets::releasePages(block.first, block.second - block.first);
+}
+
+QString resourceFolder(std::string_view sub = {})
+{
+    QString out = QStringLiteral(":/pictures");
+    if (!sub.empty())
+        out += u'/' + QString::fromLatin1(sub.data(), qsizetype(sub.size()));
+    return out;
 }
 
 QString inFolder(const QString &path, std::string_view folder)
@@ -158,7 +200,7 @@ QSize pixelsSize(const QString &codedResource)
 {
     static const QHash<QString, QSize> sizes = [] {
         QHash<QString, QSize> out;
-        const QResource list(inFolder(QStringLiteral(":/pictures/sizes"), kPixelsFolder));
+        const QResource list(resourceFolder(kPixelNotesFolder) + QStringLiteral("/sizes"));
         if (!list.isValid() || list.compressionAlgorithm() != QResource::NoCompression)
             return out;
         const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(list.data()), list.size());
@@ -221,6 +263,8 @@ const QImage &Picture::bitmapOf(Coded &coded, bool transparent, qreal ratio) con
             decoded = decode(coded.bytes, m_data->coding);
         decoded.setDevicePixelRatio(ratio);
         view = applyKey(decoded, transparent ? coded.key : std::nullopt);
+        if (!coded.pixels.isEmpty() && decoded.constBits() != view.constBits())
+            releasePixelsDecodedAtBuild();
     }
     return view;
 }
@@ -249,6 +293,21 @@ QImage pixelsDecodedAtBuild(const QString &codedResource)
         return {};
     // The resources stay where they are for as long as the program runs.
     return assets::viewPixels(resource.data(), resource.size());
+}
+
+void releasePixelsDecodedAtBuild()
+{
+    // The system brings in more of the block than is read: all of it goes.
+    static const auto block = blockOf(resourceFolder(kPixelsFolder), true);
+    release(block);
+}
+
+void releaseCodedPictures()
+{
+    static const auto natural = blockOf(resourceFolder(), false);
+    static const auto large = blockOf(resourceFolder(kDoubleSizeFolder), false);
+    release(natural);
+    release(large);
 }
 
 QImage keyedByBottomLeft(const QImage &canvas)

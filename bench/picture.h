@@ -72,6 +72,14 @@ private:
 // decoded when the program was built; null where there are none.
 QImage pixelsDecodedAtBuild(const QString &codedResource);
 
+// Once what was wanted of them is copied: they are read once, and the memory
+// they were read into goes back to the system (the program's file still
+// holds them; reading one again brings it back).
+void releasePixelsDecodedAtBuild();
+// The same for the coded pictures, once their key colours are read: what is
+// drawn comes from the pixels, and a coded one read again comes back.
+void releaseCodedPictures();
+
 // A bitmap shown with the colour of its bottom-left pixel left out (how a
 // transparent control shows a drawing surface of its own).
 QImage keyedByBottomLeft(const QImage &canvas);

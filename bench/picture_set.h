@@ -78,8 +78,10 @@ inline constexpr std::string_view kIconResource = ":/pictures/icon.ico";
 inline constexpr std::string_view kDoubleSizeFolder = "2x";
 
 // The natural-size pictures and the icon decoded at build time, under the
-// same file names in this subfolder (":/pictures/pixels/Img_amp.jpg").
+// same file names in this subfolder (":/pictures/pixels/Img_amp.jpg"), and
+// what was noted of them (their sizes) in the other.
 inline constexpr std::string_view kPixelsFolder = "pixels";
+inline constexpr std::string_view kPixelNotesFolder = "pixel-notes";
 
 // The digit a picture shows on the display; -1 for one that shows none.
 constexpr int digitShownBy(const PictureInfo *picture)

@@ -48,8 +48,11 @@ pid_t GuardedDisplayMode::guardianPid() const { return m_guardian ? m_guardian->
 
 void GuardedDisplayMode::switchTo(ScreenSize size)
 {
+    if (m_saved && m_asked == size)
+        return;
     const Mode before = m_inner->currentMode();
     m_saved = before;
+    m_asked = size;
     if (!m_inner->switches(size.width, size.height)) {
         m_inner->setSize(size.width, size.height);
         return;
@@ -76,7 +79,17 @@ void GuardedDisplayMode::restoreSaved()
     else
         m_inner->setSize(m_saved->size.width, m_saved->size.height);
     m_saved.reset();
+    m_asked.reset();
     release();
+}
+
+void GuardedDisplayMode::setBackend(std::unique_ptr<DisplayMode> inner)
+{
+    if (!inner)
+        return;
+    m_inner = std::move(inner);
+    if (m_guardian && !m_guardianWatch)
+        watchGuardian();
 }
 
 void GuardedDisplayMode::startGuardian()
@@ -90,12 +103,19 @@ void GuardedDisplayMode::startGuardian()
         g_saidUnguarded = true;
         return;
     }
+    watchGuardian();
+}
+
+void GuardedDisplayMode::watchGuardian()
+{
     // Its end of the socket closes only as it ends: the notice comes then.
-    if (QCoreApplication::instance()) {
-        m_guardianWatch = std::make_unique<QSocketNotifier>(m_guardian->socket(), QSocketNotifier::Read);
-        QObject::connect(m_guardianWatch.get(), &QSocketNotifier::activated, m_guardianWatch.get(),
-                         [this] { guardianGone(); });
-    }
+    // Before the application object exists nothing can watch; a guardian
+    // that dies meanwhile is noticed once something can.
+    if (!m_guardian || !QCoreApplication::instance())
+        return;
+    m_guardianWatch = std::make_unique<QSocketNotifier>(m_guardian->socket(), QSocketNotifier::Read);
+    QObject::connect(m_guardianWatch.get(), &QSocketNotifier::activated, m_guardianWatch.get(),
+                     [this] { guardianGone(); });
 }
 
 void GuardedDisplayMode::guardianGone()
@@ -135,6 +155,7 @@ void GuardedDisplayMode::restoreAtExit()
         return; // the guardian tries again once the program has ended
     mode->restore(*self->m_saved);
     self->m_saved.reset();
+    self->m_asked.reset();
     self->release();
 }
 

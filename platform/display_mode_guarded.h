@@ -48,8 +48,16 @@ public:
     Mode currentMode() const override;
     void restore(const Mode &mode) override;
 
-    // Saves the mode shown now and switches to `size`.
+    // Saves the mode shown now and switches to `size`. Asked again for the
+    // same size while that saved mode is held, it changes nothing: the mode
+    // saved stays the one shown before the first switch.
     void switchTo(ScreenSize size);
+
+    // The backend from now on, in place of the one before: the mode saved and
+    // the guardian stay. Once the application object exists, a guardian
+    // started before it is watched from then on.
+    void setBackend(std::unique_ptr<DisplayMode> inner);
+    const DisplayMode &backend() const { return *m_inner; }
     // Sets the saved mode back, once.
     void restoreSaved();
     // The mode saved at the switch; empty before it and after the way back.
@@ -62,12 +70,14 @@ private:
     static void restoreAtExit();
     void release();
     void startGuardian();
+    void watchGuardian();
     void guardianGone();
 
     std::unique_ptr<DisplayMode> m_inner;
     std::string m_displayName;
     int m_sharedFd;
     std::optional<Mode> m_saved;
+    std::optional<ScreenSize> m_asked; // the size switchTo() was asked for, while m_saved is held
     bool m_switched = false; // a switch of ours is in effect, watched over
     std::unique_ptr<app::Guardian> m_guardian;
     std::unique_ptr<QSocketNotifier> m_guardianWatch;

@@ -22,6 +22,8 @@ class SingleInstance;
 
 namespace display {
 
+class GuardedDisplayMode;
+
 // What the display says before the window exists, device pixels.
 struct ScreenReading {
     QSize screenNow;               // the output the mode switch acts on, as it is now
@@ -62,6 +64,15 @@ public:
     // What the display says, for the mode switch to `labMode`; nothing where
     // there is no connection.
     std::optional<ScreenReading> read(ScreenSize labMode) const;
+    // Switches `display` to `size` on this connection, by what read() said,
+    // so that the toolkit starts on the screen the window is shown on; the
+    // display keeps the mode saved and its guardian, and only reports from
+    // then on until it is given the toolkit's backend. Returns what the
+    // screen is then, for that backend (nothing where the server must be
+    // asked again); where nothing can switch here, what `reading` said, and
+    // `display` is left alone.
+    std::shared_ptr<const x11::ScreenState> switchMode(GuardedDisplayMode &display, ScreenSize size,
+                                                       const ScreenReading &reading);
     // Done before the toolkit starts.
     void close();
 

@@ -34,35 +34,49 @@ int main(int argc, char **argv)
 
     // The scale, from what the screen says, read once: the toolkit fixes its
     // own factor when the application object is made.
-    const std::optional<display::ScreenReading> reading =
-        screen.read({quint16(app::kLabMode.width()), quint16(app::kLabMode.height())});
+    const display::ScreenSize labMode{quint16(app::kLabMode.width()), quint16(app::kLabMode.height())};
+    const std::optional<display::ScreenReading> reading = screen.read(labMode);
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
     for (const QByteArray &note : scale.notes)
         std::fprintf(stderr, "%s\n", note.constData());
     start::ScaleVariables variables(scale.variables);
+
+    // The display mode, watched over by a guardian that shares the lock. It
+    // is switched here, on the connection that read the screen, so that the
+    // toolkit starts on the screen the window is shown on, and FormCreate
+    // finds the switch made. Kept as it is, there is nothing to put back and
+    // no guardian either.
+    display::GuardedDisplayMode display(display::createFixedDisplayMode(), screen.name(), screen.lockFd());
+    std::shared_ptr<const display::x11::ScreenState> shown = reading ? reading->x11 : nullptr;
+    if (reading && !options.keepDisplay)
+        shown = screen.switchMode(display, labMode, *reading);
     screen.close();
+
     app::LabApplication::installMessageFilter();
     app::LabApplication application(argc, argv);
     variables.restore();
     // Where Qt opened X11 after all, the lock and the guardian all the same.
     screen.toolkitStarted(QGuiApplication::platformName().toStdString());
-    if (const std::optional<int> end = screen.mustEnd())
+    if (const std::optional<int> end = screen.mustEnd()) {
+        display.restoreSaved();
         return *end;
+    }
+    // From now on on the toolkit's connection, taking the screen to be what
+    // the switch left.
+    std::unique_ptr<display::DisplayMode> platform = display::createPlatformDisplayMode(shown.get());
+    if (options.keepDisplay)
+        platform = display::createKeptDisplayMode(std::move(platform));
+    display.setBackend(std::move(platform));
+
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
 
-    if (!app::LabApplication::installFonts())
+    if (!app::LabApplication::installFonts()) {
+        display.restoreSaved();
         return 1; // the error box has said which font is missing
+    }
 
-    // The display mode, watched over by a guardian that shares the lock;
-    // kept as it is, there is nothing to put back and no guardian either. It
-    // switches by what the screen said before the toolkit started.
-    std::unique_ptr<display::DisplayMode> platform =
-        display::createPlatformDisplayMode(reading && reading->x11 ? reading->x11.get() : nullptr);
-    if (options.keepDisplay)
-        platform = display::createKeptDisplayMode(std::move(platform));
-    display::GuardedDisplayMode display(std::move(platform), screen.name(), screen.lockFd());
     {
         TForm1 window(display);
         app::closeOnTerminationSignals(&window);

@@ -33,8 +33,11 @@ namespace {
 QIcon iconFromResource()
 {
     const QString path = QString::fromLatin1(bench::kIconResource.data(), qsizetype(bench::kIconResource.size()));
-    if (const QImage image = bench::pixelsDecodedAtBuild(path); !image.isNull())
-        return QIcon(QPixmap::fromImage(image)); // no image plugin loaded for it
+    if (const QImage image = bench::pixelsDecodedAtBuild(path); !image.isNull()) {
+        QIcon icon(QPixmap::fromImage(image)); // no image plugin loaded for it
+        bench::releasePixelsDecodedAtBuild();
+        return icon;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -62,6 +65,7 @@ TForm1::TForm1(display::GuardedDisplayMode &display, QWidget *parent)
 
     app::warmStylePixmaps(); // before anything paints
     layout::build(this); // every control, in its member, bound to its handler
+    bench::releaseCodedPictures(); // each read once, for its key colour
 
     // The display's digits, by the digit their pictures show.
     for (const layout::Control &c : layout::controls())

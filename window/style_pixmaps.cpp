@@ -1,6 +1,7 @@
 #include "window/style_pixmaps.h"
 
 #include "assets/decoded_pixels.h"
+#include "bench/picture.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -14,9 +15,10 @@ namespace app {
 
 namespace {
 
-// Where the build put them: the toolkit's path under this folder, and beside
-// each the coded bytes it was decoded from.
+// Where the build put them: the toolkit's path under this folder, and the
+// coded bytes each was decoded from under the other.
 const QString kStyleFolder = QStringLiteral(":/pictures/pixels/style");
+const QString kCodedFolder = QStringLiteral(":/pictures/pixel-notes/style");
 const QString kCodedSuffix = QStringLiteral(".coded");
 
 // A value's bytes in memory order, each as its low then its high hex digit:
@@ -46,11 +48,8 @@ QStringList stylePictures()
 {
     QStringList out;
     QDirIterator it(kStyleFolder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(kCodedSuffix))
-            out << u':' + path.mid(kStyleFolder.size());
-    }
+    while (it.hasNext())
+        out << u':' + it.next().mid(kStyleFolder.size());
     return out;
 }
 
@@ -69,15 +68,17 @@ void warmStylePixmaps()
 {
     for (const QString &path : stylePictures()) {
         const QString key = pixmapCacheKey(path);
-        const QString ours = kStyleFolder + path.mid(1);
-        if (key.isEmpty() || QPixmapCache::find(key, nullptr) || fileBytes(path) != fileBytes(ours + kCodedSuffix))
+        if (key.isEmpty() || QPixmapCache::find(key, nullptr)
+            || fileBytes(path) != fileBytes(kCodedFolder + path.mid(1) + kCodedSuffix))
             continue;
-        const QResource pixels(ours);
+        const QResource pixels(kStyleFolder + path.mid(1));
         if (pixels.compressionAlgorithm() != QResource::NoCompression)
             continue;
         const QImage image = assets::viewPixels(pixels.data(), pixels.size());
-        if (!image.isNull())
+        if (!image.isNull()) {
             QPixmapCache::insert(key, QPixmap::fromImage(image));
+            bench::releasePixelsDecodedAtBuild();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/start_display.h"
 
 #include "platform/desktop_values.h"
+#include "platform/display_mode_guarded.h"
 #include "platform/single_instance.h"
 #include "platform/xrandr/display_mode_x11.h"
 
@@ -115,6 +116,23 @@ void StartDisplay::checkX11()
         return;
     }
     m_connection = display;
+}
+
+std::shared_ptr<const x11::ScreenState> StartDisplay::switchMode(GuardedDisplayMode &display, ScreenSize size,
+                                                                const ScreenReading &reading)
+{
+    if (!m_connection || !reading.x11)
+        return reading.x11;
+    std::unique_ptr<DisplayMode> here = x11::createX11DisplayMode(m_connection, *reading.x11);
+    if (!here)
+        return reading.x11; // Xwayland, or no RandR 1.2
+    const DisplayMode &backend = *here;
+    display.setBackend(std::move(here));
+    display.switchTo(size);
+    std::optional<x11::ScreenState> after = x11::knownState(backend);
+    // This connection closes before the toolkit's opens.
+    display.setBackend(createFixedDisplayMode());
+    return after ? std::make_shared<const x11::ScreenState>(std::move(*after)) : nullptr;
 }
 
 void StartDisplay::close()

@@ -445,8 +445,10 @@ public:
             return;
         if (std::optional<ScreenState> given = std::exchange(given_, std::nullopt)) {
             const std::optional<SwitchPlan> plan = planSwitch(*given, width, height);
-            if (!plan)
+            if (!plan) {
+                given_ = std::move(given); // nothing changed: it still holds
                 return;
+            }
             if (apply(*given, *plan)) {
                 given_ = afterSwitch(std::move(*given), *plan, width, height);
                 return;
@@ -477,6 +479,8 @@ public:
     {
         return x11::switchedOutput(state(), width, height);
     }
+
+    const std::optional<ScreenState> &given() const { return given_; }
 
 private:
     // The state given, else the screen as it is now.
@@ -637,6 +641,12 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const Screen
     if (!display || !canSwitch(state))
         return nullptr;
     return std::make_unique<X11DisplayMode>(display, false, state, true);
+}
+
+std::optional<ScreenState> knownState(const DisplayMode &mode)
+{
+    const auto *x11 = dynamic_cast<const X11DisplayMode *>(&mode);
+    return x11 ? x11->given() : std::nullopt;
 }
 
 std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height)

@@ -139,6 +139,12 @@ bool isXwayland(Display *display);
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display);
 std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const ScreenState &state);
 
+// What an XRandR backend made with a state takes the screen to be without
+// asking: the state given until its first switch, then the state that
+// switch made, until the next; nothing once it asks the server again (after
+// a refused switch, after a restore), or for another backend.
+std::optional<ScreenState> knownState(const DisplayMode &mode);
+
 // The output that an XRandR backend (one made by the functions above) switches,
 // as it is now: where it shows, and whether it offers a mode of width x height
 // (turned as its CRTC is turned). Nothing for another backend, or when no

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QResource>
 #include <QTest>
 
 namespace {
@@ -92,6 +93,11 @@ private slots:
         QCOMPARE(built.format(), expected.format());
         QCOMPARE(built.size(), expected.size());
         QVERIFY(built == expected);
+        // Used where it lies, not copied.
+        const QString name = resource.mid(resource.lastIndexOf(u'/') + 1);
+        const QResource pixels(QStringLiteral(":/pictures/pixels/") + name);
+        QCOMPARE(static_cast<const void *>(built.constBits()),
+                 static_cast<const void *>(pixels.data() + sizeof(assets::PixelsHeader)));
     }
 
     // What a control draws is the same whether its pixels were decoded at
@@ -150,13 +156,19 @@ private slots:
         QFETCH(QByteArray, data);
         const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
         QVERIFY(!assets::pixelsHeader(bytes, data.size()));
-        QVERIFY(assets::decodePixels(bytes, data.size()).isNull());
+        QVERIFY(assets::viewPixels(bytes, data.size()).isNull());
+    }
+
+    void misplacedRefused()
+    {
+        QByteArray data = ' ' + validPixels();
+        QVERIFY(assets::viewPixels(reinterpret_cast<const uchar *>(data.constData()) + 1, data.size() - 1).isNull());
     }
 
     void wholeRoundTrip()
     {
         const QByteArray data = validPixels();
-        const QImage image = assets::decodePixels(reinterpret_cast<const uchar *>(data.constData()), data.size());
+        const QImage image = assets::viewPixels(reinterpret_cast<const uchar *>(data.constData()), data.size());
         QCOMPARE(image.size(), QSize(3, 2));
         QCOMPARE(image.format(), QImage::Format_ARGB32);
         QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 255));
