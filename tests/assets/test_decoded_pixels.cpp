@@ -128,6 +128,27 @@ private slots:
         QVERIFY(a == b);
     }
 
+    // Given back to the system once read, they read the same again.
+    void sameAfterGivenBack()
+    {
+        std::vector<QImage> before;
+        std::vector<QByteArray> coded;
+        for (const bench::PictureInfo *info : bench::kPictureFiles) {
+            const QString path = resourcePath(info->resource);
+            before.push_back(bench::pixelsDecodedAtBuild(path).copy());
+            coded.push_back(QByteArray(bench::Picture::fromResource(*info).bytes().constData(),
+                                       bench::Picture::fromResource(*info).bytes().size()));
+        }
+        bench::releasePixelsDecodedAtBuild();
+        bench::releaseCodedPictures();
+        for (size_t i = 0; i < bench::kPictureFiles.size(); ++i) {
+            const bench::PictureInfo &info = *bench::kPictureFiles[i];
+            QVERIFY(bench::pixelsDecodedAtBuild(resourcePath(info.resource)) == before[i]);
+            QCOMPARE(bench::Picture::fromResource(info).bytes(), coded[i]);
+            QVERIFY(!coded[i].isEmpty());
+        }
+    }
+
     void damagedRefused_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -347,9 +347,20 @@ private slots:
         QCOMPARE(readState(witness_).height, 768u);
         QCOMPARE(mode->screenSize(), (ScreenSize{1024, 768}));
         QCOMPARE(mode->currentMode().id, readState(witness_).mode);
+        // What it knows without asking is the screen the switch made; asked
+        // for the size shown, it changes nothing and still knows it.
+        const std::optional<display::x11::ScreenState> known = display::x11::knownState(*mode);
+        QVERIFY(known && known->switched);
+        QCOMPARE(known->switched->area.width, 1024u);
+        QCOMPARE(known->root.width, 2304u);
+        QCOMPARE(known->root.height, 768u);
+        mode->setSize(1024, 768);
+        QVERIFY(display::x11::knownState(*mode));
+        QCOMPARE(display::x11::knownState(*mode)->switched->mode, known->switched->mode);
 
         // The way back reads the screen as it is then, and sets the saved mode.
         mode->restore(saved);
+        QVERIFY(!display::x11::knownState(*mode));
         QCOMPARE(readState(witness_).mode, RRMode(saved.id));
         QCOMPARE(outputArea(witness_, "DUMMY0"), QRect(0, 0, 1280, 1024));
         QCOMPARE(readState(witness_).height, 1024u);

@@ -169,6 +169,8 @@ private slots:
     void startedBeforeTheSwitchAndReleasedByTheRestore();
     void noGuardianWhereNothingSwitches();
     void aRefusedSwitchReleasesIt();
+    void askedAgainItChangesNothing();
+    void anotherBackendKeepsTheSavedModeAndTheGuardian();
 
     void aKilledGuardianIsReapedAndReplaced();
     void theSavedModeComesBackWholeFromTheLab();
@@ -269,6 +271,57 @@ void TestGuardian::aRefusedSwitchReleasesIt()
     display::GuardedDisplayMode mode(std::move(inner), std::string());
     mode.switchTo({1024, 768});
     QCOMPARE(mode.guardianPid(), pid_t(0));
+    QCOMPARE(childCount(), 0);
+}
+
+void TestGuardian::askedAgainItChangesNothing()
+{
+    // Switched once before the window exists, then once more as the window
+    // is made: the mode saved stays the one shown before the first.
+    auto inner = std::make_unique<FakeMode>(true, true);
+    FakeMode *fake = inner.get();
+    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    mode.switchTo({1024, 768});
+    const pid_t guardian = mode.guardianPid();
+    mode.switchTo({1024, 768});
+    QCOMPARE(fake->childrenAtRequest.size(), std::size_t(1));
+    QVERIFY(mode.saved());
+    QCOMPARE(mode.saved()->size, (ScreenSize{1280, 1024}));
+    QCOMPARE(mode.guardianPid(), guardian);
+
+    // After the way back, a switch is a switch again.
+    mode.restoreSaved();
+    QCOMPARE(fake->current, (ScreenSize{1280, 1024}));
+    mode.switchTo({1024, 768});
+    QCOMPARE(fake->current, (ScreenSize{1024, 768}));
+    QCOMPARE(mode.saved()->size, (ScreenSize{1280, 1024}));
+    mode.restoreSaved();
+    QCOMPARE(childCount(), 0);
+}
+
+void TestGuardian::anotherBackendKeepsTheSavedModeAndTheGuardian()
+{
+    // Switched through one backend, restored through the next.
+    auto first = std::make_unique<FakeMode>(true, true);
+    display::GuardedDisplayMode mode(std::move(first), std::string());
+    mode.switchTo({1024, 768});
+    const pid_t guardian = mode.guardianPid();
+    QVERIFY(guardian > 0);
+
+    auto second = std::make_unique<FakeMode>(true, true);
+    second->current = {1024, 768};
+    FakeMode *next = second.get();
+    mode.setBackend(std::move(second));
+    QCOMPARE(mode.guardianPid(), guardian);
+    QVERIFY(exists(guardian));
+    mode.switchTo({1024, 768});
+    QVERIFY(next->childrenAtRequest.empty());
+
+    mode.restoreSaved();
+    QCOMPARE(next->restored.size(), std::size_t(1));
+    QCOMPARE(next->restored[0].size, (ScreenSize{1280, 1024}));
+    QCOMPARE(next->restored[0].refreshMilliHz, 60020u);
+    QVERIFY(!exists(guardian));
     QCOMPARE(childCount(), 0);
 }
 
