@@ -15,8 +15,8 @@
 // once more and "Закрыть" pressed. The calculator button is left alone: it
 // starts another program.
 //
-// Prints a STEP line after each stage (the peak resident memory so far and
-// the resident memory then, kB), then
+// Prints a STEP line after each stage (the peak resident memory so far, the
+// resident memory then and its anonymous, file and shared parts, kB), then
 //   RESULT start_peak_kb=<peak once shown and settled>
 //   RESULT lesson_peak_kb=<peak after the lesson, the window closed and destroyed>
 // and exits 0, or 1 when the lesson did not go as played.
@@ -30,6 +30,7 @@
 #include "tests/support/lab_fixture.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -50,14 +51,27 @@ struct Step {
     std::string name;
     long peakKb;
     long rssKb;
+    long anonKb, fileKb, shmemKb; // what the resident set is made of
 };
 
 std::vector<Step> g_steps;
 perf::PeakWatch *g_watch = nullptr;
 
+// With OHM_LESSON_SMAPS set to a folder, each stage's /proc/self/smaps is
+// copied there (NN-stage.smaps), to see which mappings grew.
 void mark(std::string name)
 {
-    g_steps.push_back({std::move(name), g_watch->peakKb(), perf::statusKb("VmRSS")});
+    g_steps.push_back({name, g_watch->peakKb(), perf::statusKb("VmRSS"), perf::statusKb("RssAnon"),
+                       perf::statusKb("RssFile"), perf::statusKb("RssShmem")});
+    const QByteArray folder = qgetenv("OHM_LESSON_SMAPS");
+    if (folder.isEmpty())
+        return;
+    char file[64];
+    std::snprintf(file, sizeof file, "/%02zu-%s.smaps", g_steps.size(), name.c_str());
+    QFile in(QStringLiteral("/proc/self/smaps"));
+    QFile out(QString::fromLocal8Bit(folder) + QString::fromLatin1(file));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+        out.write(in.readAll());
 }
 
 // Events as the pointer and the keyboard bring them, made here rather than
@@ -164,7 +178,7 @@ int main(int argc, char **argv)
             const QString wrong = QStringLiteral("Неправильно");
             click(f.Button4);
             perf::settle(200);
-            mark("title screen");
+            mark("title-screen");
             click(f.Button1);
             perf::settle(200);
             mark("worksheet");
@@ -212,12 +226,12 @@ int main(int argc, char **argv)
                     type(f.Edit2, QString::fromUtf8(r.voltage));
                     click(f.Button8);
                     expect(boxes.shown == 1, "no error box was shown");
-                    mark("error box");
+                    mark("error-box");
                 }
                 click(f.Img_vkl); // opened: back to zero
                 expect(f.state.switch_on == 0 && f.state.needle_a == 0, "the needles did not go back");
                 perf::settle(100);
-                mark("position " + std::to_string(pos));
+                mark("position-" + std::to_string(pos));
             }
 
             click(f.Button1);
@@ -226,7 +240,7 @@ int main(int argc, char **argv)
             perf::settle(200);
             click(f.Button2);
             perf::settle(200);
-            mark("screens again");
+            mark("screens-again");
             click(f.Button5); // "Закрыть"
         });
         const int status = QApplication::exec();
@@ -237,7 +251,8 @@ int main(int argc, char **argv)
     mark("destroyed");
 
     for (const Step &s : g_steps)
-        std::printf("STEP %-14s peak_kb=%ld rss_kb=%ld\n", s.name.c_str(), s.peakKb, s.rssKb);
+        std::printf("STEP %-14s peak_kb=%ld rss_kb=%ld anon_kb=%ld file_kb=%ld shmem_kb=%ld\n", s.name.c_str(),
+                    s.peakKb, s.rssKb, s.anonKb, s.fileKb, s.shmemKb);
     std::printf("RESULT start_peak_kb=%ld\n", startPeak);
     std::printf("RESULT lesson_peak_kb=%ld\n", g_steps.back().peakKb);
     return played ? 0 : 1;
