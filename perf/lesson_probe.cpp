@@ -41,6 +41,8 @@
 #include <QTimer>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -186,18 +188,18 @@ int main(int argc, char **argv)
             perf::settle(200);
             mark("experiment");
 
-            type(f.Ed_c_a, QStringLiteral("0,2"));
-            type(f.Ed_pred_a, QStringLiteral("0,5"));
-            type(f.Ed_c_v, QStringLiteral("0,4"));
-            type(f.Ed_pred_v, QStringLiteral("10"));
-            click(f.Button6);
+            // Typed into cleared fields, then checked.
+            const auto fill = [&](std::initializer_list<std::pair<QWidget *, QString>> answers, QWidget *check) {
+                for (const auto &[field, text] : answers)
+                    type(field, text);
+                click(check);
+            };
+            fill({{f.Ed_c_a, QStringLiteral("0,2")}, {f.Ed_pred_a, QStringLiteral("0,5")},
+                  {f.Ed_c_v, QStringLiteral("0,4")}, {f.Ed_pred_v, QStringLiteral("10")}}, f.Button6);
             expect(f.Lbl_prav->text() == wrong, "a wrong quiz was not judged wrong");
             click(f.Button7);
-            type(f.Ed_c_a, QStringLiteral("0,02"));
-            type(f.Ed_pred_a, QStringLiteral("0,5"));
-            type(f.Ed_c_v, QStringLiteral("0,4"));
-            type(f.Ed_pred_v, QStringLiteral("10"));
-            click(f.Button6);
+            fill({{f.Ed_c_a, QStringLiteral("0,02")}, {f.Ed_pred_a, QStringLiteral("0,5")},
+                  {f.Ed_c_v, QStringLiteral("0,4")}, {f.Ed_pred_v, QStringLiteral("10")}}, f.Button6);
             expect(f.Lbl_prav->text() == right, "the right quiz was not judged right");
             perf::settle(100);
             mark("quiz");
@@ -209,22 +211,17 @@ int main(int argc, char **argv)
                 expect(f.state.switch_on == 1 && f.state.needle_a == bench::targetFor(pos),
                        "the needles did not reach their reading");
                 const Reading r = kReadings[pos];
-                type(f.Edit1, QString::fromUtf8(r.current));
-                type(f.Edit2, QString::fromUtf8(r.voltage));
-                type(f.Edit3, QStringLiteral("25"));
-                click(f.Button8);
+                const QString current = QString::fromUtf8(r.current);
+                const QString voltage = QString::fromUtf8(r.voltage);
+                fill({{f.Edit1, current}, {f.Edit2, voltage}, {f.Edit3, QStringLiteral("25")}}, f.Button8);
                 expect(f.Lbl_prav_r->text() == wrong, "a wrong resistance was not judged wrong");
                 click(f.Button9);
-                type(f.Edit1, QString::fromUtf8(r.current));
-                type(f.Edit2, QString::fromUtf8(r.voltage));
-                type(f.Edit3, QStringLiteral("20"));
-                click(f.Button8);
+                fill({{f.Edit1, current}, {f.Edit2, voltage}, {f.Edit3, QStringLiteral("20")}}, f.Button8);
                 expect(f.Lbl_prav_r->text() == right, "the right resistance was not judged right");
                 if (pos == 2) {
                     click(f.Button9);
-                    type(f.Edit1, QStringLiteral("0")); // a current of zero: the error box
-                    type(f.Edit2, QString::fromUtf8(r.voltage));
-                    click(f.Button8);
+                    // A current of zero: the error box.
+                    fill({{f.Edit1, QStringLiteral("0")}, {f.Edit2, voltage}}, f.Button8);
                     expect(boxes.shown == 1, "no error box was shown");
                     mark("error-box");
                 }
