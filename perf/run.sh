@@ -27,6 +27,15 @@
 #   e) the error box for a paste of 3 MB and of 10 MB, from the check's
 #      error to the box shown, against a usual one-line message's box
 #   f) "Закрыть" to the process's end, against the display's return
+#   g) peak resident memory after a whole lesson: perf/lesson_probe plays one
+#      on the window (every screen, every rheostat position with the switch
+#      closed and opened and the needles sliding with the real pause, answers
+#      right and wrong checked, the error box once, "Закрыть") and reads its
+#      peak at start and at the end; against the bare window's peak once
+#      shown (baseline_window --peak), run in interleaved pairs on a real X
+#      server at 1024 x 768, else headless (offscreen, labelled so); ratios
+#      are medians of the pairs' ratios, and the peak after each stage of the
+#      lesson (medians over the runs) shows where it grows
 #
 # A target that is missed is printed as a FAIL line but does NOT make this
 # script fail: the team decides what to do about it. The exit status is
@@ -36,7 +45,8 @@
 #
 # Environment: OHM_PERF_RUNS start-up runs of each program (60; one more of
 # each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
-# kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core.
+# kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core, OHM_PERF_LESSONS
+# lessons played (7, and as many bare windows).
 set -uo pipefail
 
 # Run under the X server: the start-up runs, one FIRST_FRAME line each.
@@ -113,12 +123,43 @@ if [ "${1:-}" = "--inside-xorg" ]; then
     exit 0
 fi
 
+# The lessons and the bare windows, in interleaved pairs: one LESSON and one
+# BARE line each, the lab's STEP lines kept with their round.
+if [ "${1:-}" = "--lessons" ]; then
+    build=$2 runs=$3 out=$4
+    lesson() { # round
+        local log=$out.run
+        if "$build/perf/lesson_probe" >"$log" 2>>"$out.err"; then
+            echo "LESSON start_peak_kb=$(sed -n 's/^RESULT start_peak_kb=//p' "$log")" \
+                "lesson_peak_kb=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") round=$1"
+            sed -n "s/^STEP \([^ ]*\) *peak_kb=\([0-9]*\).*/STEP \1 \2 round=$1/p" "$log"
+        else
+            echo "LESSON FAILED round=$1"
+        fi
+    }
+    bare() { # round
+        local line
+        if line=$("$build/perf/baseline_window" --peak 2>>"$out.err" | grep '^RESULT start_peak_kb'); then
+            line=${line#RESULT start_peak_kb=}
+            echo "BARE start_peak_kb=${line%% *} round=$1"
+        else
+            echo "BARE FAILED round=$1"
+        fi
+    }
+    lesson 0 >/dev/null; bare 0 >/dev/null # warm-up, thrown away
+    for i in $(seq "$runs"); do
+        if [ $((i % 2)) -eq 1 ]; then lesson "$i"; bare "$i"; else bare "$i"; lesson "$i"; fi
+    done >"$out"
+    exit 0
+fi
+
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-/tmp/build-perf}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 runs=${OHM_PERF_RUNS:-60}
 sweeps=${OHM_PERF_SWEEPS:-7}
+lessons=${OHM_PERF_LESSONS:-7}
 export LC_ALL=C
 
 results=$build/perf-results
@@ -161,7 +202,7 @@ if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
     exit 1
 fi
-targets=(ohmlab ohmlab-guardian ohmlab-restore bench_core baseline_window sweep_probe first_frame error_box_probe x_count_proxy)
+targets=(ohmlab ohmlab-guardian ohmlab-restore bench_core baseline_window sweep_probe first_frame error_box_probe x_count_proxy lesson_probe)
 if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
     grep -E 'error|Error' "$results/build.log" | head -20 >&2
     echo "perf/run.sh: building failed (log: $results/build.log)" >&2
@@ -339,6 +380,68 @@ else
     cat "$closeLog" "$results/close_time.err" >&2
     note_missing "close time (perf/close_time.py failed)"
     row "\"Закрыть\" to the process's end" - - - "within 200 ms" "NOT MEASURED"
+fi
+
+# ---- g) peak memory after a whole lesson
+echo "== g) peak memory after a whole lesson: $lessons lessons and as many bare windows, interleaved (about $((lessons * 7)) s)"
+lessonLog=$results/lesson.txt
+rm -f "$lessonLog" "$lessonLog.err"
+platform="Xorg-dummy, 1024x768" where=xorg rowName="peak memory after a lesson"
+# The lab runs at 1024 x 768, the mode it switches to; the probe records the
+# switch instead of making it, so the server starts in that mode.
+"$root/tests/xorg/with-xorg.sh" -q --size 1024x768 -- "$0" --lessons "$build" "$lessons" "$lessonLog" \
+    2>"$results/lesson_xorg.log"
+status=$?
+if [ "$status" -eq 77 ]; then
+    echo "no X server could start: the lessons run headless (QT_QPA_PLATFORM=offscreen)"
+    platform="offscreen, no X server" where=offscreen rowName="lesson peak memory, offscreen"
+    QT_QPA_PLATFORM=offscreen "$0" --lessons "$build" "$lessons" "$lessonLog"
+    status=$?
+fi
+# Lab over bare window of one of the lab's fields, pair by pair.
+lessonPairs() { awk -v key="$1" '
+    function val(line, k,   n, i, f, kv) {
+        n = split(line, f, " ")
+        for (i = 1; i <= n; i++) { split(f[i], kv, "="); if (kv[1] == k) return kv[2] }
+        return ""
+    }
+    $2 ~ /_peak_kb=/ { round = val($0, "round"); v[round, $1] = val($0, ($1 == "BARE") ? "start_peak_kb" : key)
+        if (round > last) last = round }
+    END { for (i = 1; i <= last; i++)
+        if (v[i, "LESSON"] != "" && v[i, "BARE"] > 0) printf "%.4f\n", v[i, "LESSON"] / v[i, "BARE"] }' "$lessonLog"; }
+if [ "$status" -ne 0 ] || [ ! -s "$lessonLog" ]; then
+    cat "$results/lesson_xorg.log" "$lessonLog.err" >&2 2>/dev/null
+    note_missing "peak memory after a lesson (the lessons ended with status $status)"
+    row "$rowName" - - - "at most 1.2" "NOT MEASURED"
+else
+    grep FAILED "$lessonLog" >&2 && note_missing "some lessons or bare windows failed (log: $lessonLog.err)"
+    if ls=$(grep '^LESSON start' "$lessonLog" | field start_peak_kb | median) &&
+        ll=$(grep '^LESSON start' "$lessonLog" | field lesson_peak_kb | median) &&
+        bs=$(grep '^BARE start' "$lessonLog" | field start_peak_kb | median); then
+        sr=$(lessonPairs start_peak_kb | median | awk '{ printf "%.2f", $1 }')
+        lr=$(lessonPairs lesson_peak_kb | median | awk '{ printf "%.2f", $1 }')
+        n=$(lessonPairs lesson_peak_kb | wc -l)
+        mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+        echo "peak resident memory ($platform; medians of $n pairs): bare window $(mb "$bs");" \
+            "lab at start $(mb "$ls"), ratio $sr; after the lesson $(mb "$ll"), ratio $lr"
+        echo "the lab's peak after each stage (medians over the lessons):"
+        grep '^STEP ' "$lessonLog" |
+            awk '!($2 in seen) { seen[$2] = 1; name[++n] = $2 } { v[$2] = v[$2] " " $3 }
+                END { for (i = 1; i <= n; i++) print name[i] v[name[i]] }' |
+            while read -r stage values; do
+                # shellcheck disable=SC2086 # one value a line
+                m=$(printf '%s\n' $values | median)
+                printf '  %-16s %s\n' "$stage" "$(mb "$m")"
+            done
+        echo "RESULT lesson_start_memory ratio=$sr platform=$where (the lab in the probe, for reference)"
+        echo "RESULT lesson_memory ratio=$lr platform=$where target=at most 1.2 $(verdict "$lr" le 1.2)"
+        row "$rowName" "$(mb "$ll")" "$(mb "$bs")" "$lr" "at most 1.2" "$(verdict "$lr" le 1.2)"
+        row "  the same probe at start" "$(mb "$ls")" "$(mb "$bs")" "$sr" - -
+    else
+        cat "$lessonLog" >&2
+        note_missing "peak memory after a lesson (no complete lesson/bare window pair)"
+        row "$rowName" - - - "at most 1.2" "NOT MEASURED"
+    fi
 fi
 
 echo
