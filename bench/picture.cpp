@@ -168,8 +168,11 @@ const QByteArray &Picture::bytes() const
 QImage applyKey(const QImage &image, std::optional<QRgb> key)
 {
     // One pass: see-through pixels become 0 in premultiplied ARGB, every other
-    // pixel opaque with the colour the file gives it.
-    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    // pixel opaque with the colour the file gives it. 32-bit pixels are read
+    // as they are (RGB32 holds the same colour bits as ARGB32), not copied.
+    const QImage src = (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), key ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const int w = src.width();
     const QRgb keyRgb = key ? (*key & 0x00FFFFFFu) : 0;
