@@ -57,7 +57,6 @@ public:
     // the guardian stay. Once the application object exists, a guardian
     // started before it is watched from then on.
     void setBackend(std::unique_ptr<DisplayMode> inner);
-    const DisplayMode &backend() const { return *m_inner; }
     // Sets the saved mode back, once.
     void restoreSaved();
     // The mode saved at the switch; empty before it and after the way back.
