@@ -1,7 +1,7 @@
 #pragma once
 
 // A picture decoded ahead of time: a small header, then its scan lines as
-// QImage holds them. Read back only into the image it was written from.
+// QImage holds them, so that an image can be laid over them where they lie.
 
 #include <QByteArray>
 #include <QImage>

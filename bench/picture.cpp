@@ -118,14 +118,6 @@ void release(const std::pair<const uchar *, const uchar *> &block)
         assets::releasePages(block.first, block.second - block.first);
 }
 
-QString resourceFolder(std::string_view sub = {})
-{
-    QString out = QStringLiteral(":/pictures");
-    if (!sub.empty())
-        out += u'/' + QString::fromLatin1(sub.data(), qsizetype(sub.size()));
-    return out;
-}
-
 QString inFolder(const QString &path, std::string_view folder)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -289,13 +281,26 @@ void Picture::draw(QPainter &painter, QPoint at, bool transparent) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-QImage pixelsDecodedAtBuild(const QString &codedResource)
+QString resourceFolder(std::string_view sub)
 {
-    const QResource resource(inFolder(codedResource, kPixelsFolder));
+    QString out = QStringLiteral(":/pictures");
+    if (!sub.empty())
+        out += u'/' + QString::fromLatin1(sub.data(), qsizetype(sub.size()));
+    return out;
+}
+
+QImage pixelsAt(const QString &pixelsResource)
+{
+    const QResource resource(pixelsResource);
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     // The resources stay where they are for as long as the program runs.
     return assets::viewPixels(resource.data(), resource.size());
+}
+
+QImage pixelsDecodedAtBuild(const QString &codedResource)
+{
+    return pixelsAt(inFolder(codedResource, kPixelsFolder));
 }
 
 void releasePixelsDecodedAtBuild()

@@ -7,6 +7,7 @@
 #include <QRgb>
 
 #include <optional>
+#include <string_view>
 
 class QPainter;
 
@@ -67,6 +68,13 @@ private:
     const QImage &bitmapOf(Coded &coded, bool transparent, qreal ratio) const;
     std::shared_ptr<Data> m_data;
 };
+
+// The resource folder of the pictures, or one of its subfolders.
+QString resourceFolder(std::string_view sub = {});
+
+// The pixels decoded at build time that lie at this resource path, used
+// where they lie; null where there are none.
+QImage pixelsAt(const QString &pixelsResource);
 
 // The pixels of a picture of the resources (by its coded file's path) as
 // decoded when the program was built; null where there are none.

@@ -1,7 +1,7 @@
 #include "window/style_pixmaps.h"
 
-#include "assets/decoded_pixels.h"
 #include "bench/picture.h"
+#include "bench/picture_set.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QResource>
 
 namespace app {
 
@@ -17,8 +16,8 @@ namespace {
 
 // Where the build put them: the toolkit's path under this folder, and the
 // coded bytes each was decoded from under the other.
-const QString kStyleFolder = QStringLiteral(":/pictures/pixels/style");
-const QString kCodedFolder = QStringLiteral(":/pictures/pixel-notes/style");
+const QString kStyleFolder = bench::resourceFolder(bench::kPixelsFolder) + QStringLiteral("/style");
+const QString kCodedFolder = bench::resourceFolder(bench::kPixelNotesFolder) + QStringLiteral("/style");
 const QString kCodedSuffix = QStringLiteral(".coded");
 
 // A value's bytes in memory order, each as its low then its high hex digit:
@@ -71,10 +70,7 @@ void warmStylePixmaps()
         if (key.isEmpty() || QPixmapCache::find(key, nullptr)
             || fileBytes(path) != fileBytes(kCodedFolder + path.mid(1) + kCodedSuffix))
             continue;
-        const QResource pixels(kStyleFolder + path.mid(1));
-        if (pixels.compressionAlgorithm() != QResource::NoCompression)
-            continue;
-        const QImage image = assets::viewPixels(pixels.data(), pixels.size());
+        const QImage image = bench::pixelsAt(kStyleFolder + path.mid(1));
         if (!image.isNull()) {
             QPixmapCache::insert(key, QPixmap::fromImage(image));
             bench::releasePixelsDecodedAtBuild();

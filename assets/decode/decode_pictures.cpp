@@ -14,11 +14,11 @@
 // its toolkit still carries the same picture.
 #include "assets/decoded_pixels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QDir>
 #include <QWidget>
 
 #include <cstdio>
@@ -38,18 +38,16 @@ QByteArray formatFor(const QString &path)
     return {};
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes);
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush();
+}
 
 bool write(const QString &path, const QImage &image)
 {
     const QByteArray pixels = assets::encodePixels(image);
     return !pixels.isEmpty() && writeFile(path, pixels);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush();
 }
 
 bool writeToolkitPicture(const QString &out, const QString &in)
