@@ -1,7 +1,8 @@
 #pragma once
 
-// A picture decoded ahead of time: a small header, then its scan lines as
-// QImage holds them, so that an image can be laid over them where they lie.
+// A picture decoded ahead of time: a small header, for a picture of few
+// colours its colour table, then its scan lines as QImage holds them, so that
+// an image can be laid over them where they lie.
 
 #include <QByteArray>
 #include <QImage>
@@ -22,16 +23,26 @@ struct PixelsHeader {
 
 inline constexpr char kPixelsMagic[4] = {'O', 'H', 'M', 'P'};
 
-// Only formats without a colour table: the decoders give 32-bit images here.
+// An indexed picture's colour table always has this many entries (the unused
+// ones 0), so that the scan lines after it start on a word.
+inline constexpr qsizetype kTableColours = 256;
+
 inline bool storableFormat(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-           || format == QImage::Format_ARGB32_Premultiplied;
+           || format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_Indexed8;
 }
+
+inline qsizetype tableBytes(QImage::Format format)
+{
+    return format == QImage::Format_Indexed8 ? kTableColours * qsizetype(sizeof(QRgb)) : 0;
+}
+
+inline std::uint32_t pixelBytes(QImage::Format format) { return format == QImage::Format_Indexed8 ? 1 : 4; }
 
 inline QByteArray encodePixels(const QImage &image)
 {
-    if (image.isNull() || !storableFormat(image.format()))
+    if (image.isNull() || !storableFormat(image.format()) || image.colorCount() > kTableColours)
         return {};
     PixelsHeader header{};
     std::memcpy(header.magic, kPixelsMagic, sizeof header.magic);
@@ -40,6 +51,11 @@ inline QByteArray encodePixels(const QImage &image)
     header.format = std::uint32_t(image.format());
     header.bytesPerLine = std::uint32_t(image.bytesPerLine());
     QByteArray out(reinterpret_cast<const char *>(&header), sizeof header);
+    if (const qsizetype table = tableBytes(image.format())) {
+        QList<QRgb> colours = image.colorTable();
+        colours.resize(kTableColours, 0);
+        out.append(reinterpret_cast<const char *>(colours.constData()), table);
+    }
     out.append(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
     return out;
 }
@@ -53,8 +69,10 @@ inline std::optional<PixelsHeader> pixelsHeader(const uchar *data, qsizetype siz
     std::memcpy(&header, data, sizeof header);
     if (std::memcmp(header.magic, kPixelsMagic, sizeof header.magic) != 0
         || !storableFormat(QImage::Format(header.format)) || header.width == 0 || header.height == 0
-        || header.width > 32767 || header.height > 32767 || header.bytesPerLine < header.width * 4
-        || qsizetype(header.bytesPerLine) * qsizetype(header.height) != size - qsizetype(sizeof header))
+        || header.width > 32767 || header.height > 32767
+        || header.bytesPerLine < header.width * pixelBytes(QImage::Format(header.format))
+        || qsizetype(header.bytesPerLine) * qsizetype(header.height)
+               != size - qsizetype(sizeof header) - tableBytes(QImage::Format(header.format)))
         return std::nullopt;
     return header;
 }
@@ -66,11 +84,18 @@ inline QImage viewPixels(const uchar *data, qsizetype size)
     const std::optional<PixelsHeader> header = pixelsHeader(data, size);
     if (!header)
         return {};
-    const uchar *bits = data + sizeof(PixelsHeader);
+    const auto format = QImage::Format(header->format);
+    const uchar *table = data + sizeof(PixelsHeader);
+    const uchar *bits = table + tableBytes(format);
     if (reinterpret_cast<quintptr>(bits) % alignof(std::uint32_t) != 0 || header->bytesPerLine % 4 != 0)
         return {};
-    return QImage(bits, int(header->width), int(header->height), qsizetype(header->bytesPerLine),
-                  QImage::Format(header->format));
+    QImage image(bits, int(header->width), int(header->height), qsizetype(header->bytesPerLine), format);
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> colours(kTableColours);
+        std::memcpy(colours.data(), table, size_t(tableBytes(format)));
+        image.setColorTable(colours);
+    }
+    return image;
 }
 
 } // namespace assets

@@ -159,22 +159,41 @@ const QByteArray &Picture::bytes() const
 
 QImage applyKey(const QImage &image, std::optional<QRgb> key)
 {
-    // One pass: see-through pixels become 0 in premultiplied ARGB, every other
-    // pixel opaque with the colour the file gives it. 32-bit pixels are read
-    // as they are (RGB32 holds the same colour bits as ARGB32), not copied.
+    // See-through pixels become 0 in premultiplied ARGB, every other pixel
+    // opaque with the colour the file gives it.
+    const QRgb keyRgb = key ? (*key & 0x00FFFFFFu) : 0;
+    const auto keyed = [&](QRgb pixel) {
+        const QRgb rgb = pixel & 0x00FFFFFFu;
+        return (key && rgb == keyRgb) ? 0u : (0xFF000000u | rgb);
+    };
+    // Opaque pixels are drawn as they are.
+    if (!key && image.format() == QImage::Format_RGB32)
+        return image;
+    // A picture of few colours keeps its pixels, shared, under a table of
+    // the colours they are drawn in.
+    if (image.format() == QImage::Format_Indexed8) {
+        auto *source = new QImage(image);
+        QImage out(source->constBits(), source->width(), source->height(), source->bytesPerLine(),
+                   QImage::Format_Indexed8, [](void *held) { delete static_cast<QImage *>(held); }, source);
+        QList<QRgb> table = source->colorTable();
+        for (QRgb &colour : table)
+            colour = keyed(colour);
+        out.setColorTable(table);
+        out.setDevicePixelRatio(image.devicePixelRatio());
+        return out;
+    }
+    // 32-bit pixels are read as they are (RGB32 holds the same colour bits as
+    // ARGB32), not copied first.
     const QImage src = (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), key ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const int w = src.width();
-    const QRgb keyRgb = key ? (*key & 0x00FFFFFFu) : 0;
     for (int y = 0; y < src.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb rgb = in[x] & 0x00FFFFFFu;
-            line[x] = (key && rgb == keyRgb) ? 0u : (0xFF000000u | rgb);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = keyed(in[x]);
     }
     out.setDevicePixelRatio(image.devicePixelRatio());
     return out;

@@ -9,8 +9,10 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -89,23 +91,26 @@ void copyRows(QImage &to, const QImage &from, QPoint at)
 } // namespace
 
 // Only the lit button, the digits, the switch and the lamp's overlay ever
-// change; the rest is drawn once per bench bitmap kind, and each redraw
-// copies it and lays the changing pieces on it. None of those pieces lies
-// under a later one or a wire save the switch, whose wires travel in its
-// patch, so the result is the whole drawing's.
+// change. None of them lies under a later piece or a wire save the switch,
+// whose wires travel in its patch; so a bitmap this last drew is brought to
+// another state by putting back what lies under those pieces, then laying on
+// the new ones. Only those small patches are kept, not a second bench.
 class BenchDrawing {
 public:
     struct Patch {
         QRect rect; // device pixels
         QImage pixels;
     };
-    // The bench without lit button and digits; the switch-dependent parts of
-    // it, cut from the whole drawing of each switch state as first needed.
-    QImage background;
+    // What lies under the lit button at every position and under the digits
+    // (the same in every switch state), cut from the first whole drawing.
+    std::vector<Patch> underRheostatPieces;
+    // The switch and the lamp's overlay, cut from the whole drawing of each
+    // switch state as first needed.
     std::array<std::optional<std::array<Patch, 2>>, 3> patches; // switch_on 0, 1, anything else
     qreal ratio = 0;
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
+    qint64 drawnKey = 0; // the bitmap as this last left it
     // The diagram's copy as last drawn (it never changes after that).
     qint64 diagramKey = 0;
     std::optional<std::pair<int, int>> pending; // switch_on, reo_pos of a redraw put off
@@ -114,8 +119,9 @@ public:
     {
         if (canvas.devicePixelRatio() == ratio && canvas.size() == size && canvas.format() == format)
             return;
-        background = {};
+        underRheostatPieces.clear();
         patches = {};
+        drawnKey = 0;
         ratio = canvas.devicePixelRatio();
         size = canvas.size();
         format = canvas.format();
@@ -129,30 +135,55 @@ public:
             return;
         }
         const size_t kind = switchOn == 0 ? 0 : switchOn == 1 ? 1 : 2;
-        if (!patches[kind]) {
-            QImage whole(canvas.size(), canvas.format());
-            whole.setDevicePixelRatio(canvas.devicePixelRatio());
-            drawWhole(whole, s, switchOn, bench::kSwitchedOffPos);
-            const QRect switchRect = QRect(bench::kSwitchAt, s.switchOpen->picture().size())
-                                         .united(QRect(bench::kSwitchAt, s.switchClosed->picture().size()));
-            std::array<Patch, 2> cut;
-            size_t i = 0;
-            for (const QRect r : {switchRect, QRect(bench::kUnlitAt, s.unlit->picture().size())}) {
-                const QRect device = deviceRect(r, ratio, whole);
-                cut[i++] = {device, whole.copy(device)};
+        // A bitmap drawn on by anyone else, or a switch state not met yet, is drawn whole.
+        if (canvas.cacheKey() != drawnKey || !patches[kind]) {
+            drawWhole(canvas, s, switchOn, bench::kSwitchedOffPos);
+            if (underRheostatPieces.empty())
+                underRheostatPieces = cut(canvas, rheostatPieceRects(s));
+            if (!patches[kind]) {
+                const QRect switchRect = QRect(bench::kSwitchAt, s.switchOpen->picture().size())
+                                             .united(QRect(bench::kSwitchAt, s.switchClosed->picture().size()));
+                const std::vector<Patch> two = cut(canvas, {switchRect, QRect(bench::kUnlitAt, s.unlit->picture().size())});
+                patches[kind] = std::array<Patch, 2>{two[0], two[1]};
             }
-            patches[kind] = cut;
-            if (background.isNull())
-                background = whole;
+        } else {
+            for (const Patch &patch : underRheostatPieces)
+                copyRows(canvas, patch.pixels, patch.rect.topLeft());
+            for (const Patch &patch : *patches[kind])
+                copyRows(canvas, patch.pixels, patch.rect.topLeft());
         }
-        if (canvas.bytesPerLine() == background.bytesPerLine())
-            std::memcpy(canvas.bits(), background.constBits(), size_t(background.sizeInBytes()));
-        else
-            copyRows(canvas, background, {0, 0});
-        for (const Patch &patch : *patches[kind])
-            copyRows(canvas, patch.pixels, patch.rect.topLeft());
-        QPainter p(&canvas);
-        drawRheostatPieces(p, s, reoPos);
+        {
+            QPainter p(&canvas);
+            drawRheostatPieces(p, s, reoPos);
+        }
+        drawnKey = canvas.cacheKey();
+    }
+
+private:
+    // The bench rectangles the lit button and the digits can cover.
+    static std::vector<QRect> rheostatPieceRects(const Pieces &s)
+    {
+        std::vector<QRect> out;
+        for (int pos = 0; pos < int(bench::kDisplayTable.size()); ++pos)
+            out.push_back(QRect(bench::litButtonAt(pos), s.litButton->picture().size()));
+        for (const QPoint place : bench::kDigitPlaces) {
+            QRect r;
+            for (const PictureBox *digit : s.digits)
+                if (digit)
+                    r = r.united(QRect(place, digit->picture().size()));
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    std::vector<Patch> cut(const QImage &from, const std::vector<QRect> &benchRects) const
+    {
+        std::vector<Patch> out;
+        for (const QRect r : benchRects) {
+            const QRect device = deviceRect(r, ratio, from);
+            out.push_back({device, from.copy(device)});
+        }
+        return out;
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QWidget>
@@ -42,6 +43,33 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile out(path);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+// The same pixels with a colour table, where there are few enough colours:
+// a quarter of the memory where they are read.
+QImage indexedIfFew(const QImage &image)
+{
+    if (image.depth() != 32)
+        return image;
+    QList<QRgb> table;
+    QHash<QRgb, uchar> index;
+    QImage out(image.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *line = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            auto found = index.constFind(in[x]);
+            if (found == index.constEnd()) {
+                if (table.size() == assets::kTableColours)
+                    return image;
+                found = index.insert(in[x], uchar(table.size()));
+                table.push_back(in[x]);
+            }
+            line[x] = *found;
+        }
+    }
+    out.setColorTable(table);
+    return out;
 }
 
 bool write(const QString &path, const QImage &image)
@@ -94,7 +122,8 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString out = outDir + u'/' + QFileInfo(in).fileName();
-        if (!write(out, image)) {
+        // A GIF's colours fit a table, as they did in its file.
+        if (!write(out, formatFor(in) == "gif" ? indexedIfFew(image) : image)) {
             std::fprintf(stderr, "%s: cannot write\n", qPrintable(out));
             return 1;
         }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QResource>
 #include <QTest>
 
@@ -90,14 +91,19 @@ private slots:
         QVERIFY(!expected.isNull());
         const QImage built = bench::pixelsDecodedAtBuild(resource);
         QVERIFY2(!built.isNull(), "no pixels decoded at build time");
-        QCOMPARE(built.format(), expected.format());
         QCOMPARE(built.size(), expected.size());
-        QVERIFY(built == expected);
+        // A GIF's few colours are kept in a table, each pixel the same colour.
+        if (format == "gif")
+            QCOMPARE(built.format(), QImage::Format_Indexed8);
+        else
+            QCOMPARE(built.format(), expected.format());
+        QVERIFY(built.convertToFormat(expected.format()) == expected);
         // Used where it lies, not copied.
         const QString name = resource.mid(resource.lastIndexOf(u'/') + 1);
         const QResource pixels(QStringLiteral(":/pictures/pixels/") + name);
         QCOMPARE(static_cast<const void *>(built.constBits()),
-                 static_cast<const void *>(pixels.data() + sizeof(assets::PixelsHeader)));
+                 static_cast<const void *>(pixels.data() + sizeof(assets::PixelsHeader)
+                                           + (format == "gif" ? 256 * 4 : 0)));
     }
 
     // What a control draws is the same whether its pixels were decoded at
@@ -122,10 +128,15 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const bench::Picture coded(file.readAll(), info.coding);
         QCOMPARE(built.size(), coded.bitmap(transparent).size());
-        const QImage a = built.bitmap(transparent);
-        const QImage b = coded.bitmap(transparent);
-        QCOMPARE(a.format(), b.format());
-        QVERIFY(a == b);
+        // Drawn over a colour that no picture has, so that what is left out shows.
+        const auto drawn = [&](const bench::Picture &picture) {
+            QImage out(picture.size(), QImage::Format_RGB32);
+            out.fill(qRgb(1, 254, 3));
+            QPainter p(&out);
+            picture.draw(p, {0, 0}, transparent);
+            return out;
+        };
+        QVERIFY(drawn(built) == drawn(coded));
     }
 
     // Given back to the system once read, they read the same again.
@@ -168,7 +179,8 @@ private slots:
         QTest::newRow("zero width") << withField(4, 0);
         QTest::newRow("wider than its lines") << withField(4, 4);
         QTest::newRow("too wide for a picture") << withField(4, 40000);
-        QTest::newRow("indexed format") << withField(12, quint32(QImage::Format_Indexed8));
+        QTest::newRow("indexed, no colour table") << withField(12, quint32(QImage::Format_Indexed8));
+        QTest::newRow("another format") << withField(12, quint32(QImage::Format_RGB16));
         QTest::newRow("lines shorter than the width") << withField(16, 8);
         QTest::newRow("height past the data") << withField(8, 3);
     }
@@ -194,6 +206,30 @@ private slots:
         QCOMPARE(image.format(), QImage::Format_ARGB32);
         QCOMPARE(image.pixel(0, 0), qRgba(10, 20, 30, 255));
         QCOMPARE(image.pixel(1, 1), qRgba(0, 0, 0, 0));
+    }
+
+    void indexedRoundTrip()
+    {
+        // Three colours on lines of 5 pixels, padded to 8 bytes; the table
+        // is padded to 256 colours, so the lines start on a word.
+        QImage indexed(5, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(200, 100, 50), qRgb(1, 2, 3)});
+        for (int x = 0; x < 5; ++x) {
+            indexed.setPixel(x, 0, uint(x % 3));
+            indexed.setPixel(x, 1, 2);
+        }
+        const QByteArray data = assets::encodePixels(indexed);
+        QCOMPARE(data.size(), 20 + 256 * 4 + 8 * 2);
+        const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+        const QImage image = assets::viewPixels(bytes, data.size());
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(static_cast<const void *>(image.constBits()), static_cast<const void *>(bytes + 20 + 256 * 4));
+        QCOMPARE(image.pixel(0, 0), qRgba(0, 0, 0, 0));
+        QCOMPARE(image.pixel(1, 0), qRgb(200, 100, 50));
+        QCOMPARE(image.pixel(2, 0), qRgb(1, 2, 3));
+        QCOMPARE(image.pixel(4, 1), qRgb(1, 2, 3));
+        // A table cut short is refused.
+        QVERIFY(assets::viewPixels(bytes, data.size() - 8).isNull());
     }
 };
 

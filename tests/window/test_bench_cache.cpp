@@ -167,6 +167,19 @@ private slots:
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
+    void drawnOverByAnotherStillWhole()
+    {
+        // Whatever else drew on the bench's bitmap is gone at the next redraw.
+        drawBench(form(), 1, 3);
+        {
+            QPainter p(&form().Img_osn->canvas());
+            p.fillRect(QRect(0, 0, 641, 473), Qt::black);
+        }
+        drawBench(form(), 1, 2); // a switch state met already
+        const QString why = differs(form().Img_osn->canvas(), reference(form(), 1, 2, expectedRatio()));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
     void diagramCopyUnchangedByRedraws()
     {
         // The diagram over a white surface of the control's own size, however
