@@ -93,8 +93,9 @@ void releaseCodedPictures();
 QImage keyedByBottomLeft(const QImage &canvas);
 
 // Every pixel of `image` equal to `key` (RGB) becomes see-through, every other
-// opaque: premultiplied ARGB32 with a key, RGB32 without. The device-pixel
-// ratio is kept.
+// opaque: an indexed image shares its pixels under a new colour table, an
+// RGB32 one without a key is itself; any other becomes premultiplied ARGB32
+// with a key, RGB32 without. The device-pixel ratio is kept.
 QImage applyKey(const QImage &image, std::optional<QRgb> key);
 
 } // namespace bench
