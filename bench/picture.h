@@ -80,9 +80,9 @@ QImage pixelsAt(const QString &pixelsResource);
 // decoded when the program was built; null where there are none.
 QImage pixelsDecodedAtBuild(const QString &codedResource);
 
-// Once what was wanted of them is copied: they are read once, and the memory
-// they were read into goes back to the system (the program's file still
-// holds them; reading one again brings it back).
+// Once what was wanted of them is copied, or they will not be drawn again
+// for a while: the memory they were read into goes back to the system (the
+// program's file still holds them; reading one again brings it back).
 void releasePixelsDecodedAtBuild();
 // The same for the coded pictures, once their key colours are read: what is
 // drawn comes from the pixels, and a coded one read again comes back.

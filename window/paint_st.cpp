@@ -6,6 +6,7 @@
 #include "window/reporter.h"
 #include "window/widgets/picture_box.h"
 #include "bench/bench_drawing.h"
+#include "bench/picture.h"
 
 #include <QPainter>
 
@@ -146,6 +147,8 @@ public:
                 const std::vector<Patch> two = cut(canvas, {switchRect, QRect(bench::kUnlitAt, s.unlit->picture().size())});
                 patches[kind] = std::array<Patch, 2>{two[0], two[1]};
             }
+            // The big pictures are not drawn again for a long while.
+            bench::releasePixelsDecodedAtBuild();
         } else {
             for (const Patch &patch : underRheostatPieces)
                 copyRows(canvas, patch.pixels, patch.rect.topLeft());

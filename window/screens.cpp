@@ -2,6 +2,7 @@
 #include "window/form1.h"
 
 #include "platform/calculator.h"
+#include "bench/picture.h"
 
 #include <QFrame>
 
@@ -10,6 +11,9 @@ void TForm1::switchScreen(bool p1, bool p2, bool p3)
     P1->setVisible(p1);
     P2->setVisible(p2);
     P3->setVisible(p3);
+    // What the screens left behind draw from is not needed till they are
+    // back; what this one draws comes back as it paints.
+    bench::releasePixelsDecodedAtBuild();
 }
 
 void TForm1::Button4Click(QObject *) { switchScreen(true, false, false); }
