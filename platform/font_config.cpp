@@ -6,8 +6,10 @@ namespace app {
 
 FontConfigReading::FontConfigReading(std::function<void()> work)
 {
-    if (work)
-        m_thread = std::thread(std::move(work));
+    if (!work)
+        return;
+    m_thread = std::thread(std::move(work));
+    keepOffThisProcessor(m_thread);
 }
 
 FontConfigReading::~FontConfigReading() { wait(); }

@@ -25,6 +25,10 @@ public:
     void wait();
 
 private:
+    // Moves a thread just started off the processor its starter runs on,
+    // where there is another to go to.
+    static void keepOffThisProcessor(std::thread &thread);
+
     std::thread m_thread;
 };
 

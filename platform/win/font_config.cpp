@@ -9,4 +9,6 @@ FontConfigReading::FontConfigReading()
 {
 }
 
+void FontConfigReading::keepOffThisProcessor(std::thread &) {}
+
 } // namespace app

@@ -10,6 +10,8 @@
 #include <future>
 #include <thread>
 
+#include <sched.h>
+
 class TestFontConfig : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,31 @@ private slots:
         reading.wait();
         QVERIFY(reader != std::thread::id());
         QVERIFY(reader != std::this_thread::get_id());
+    }
+
+    // Where the process may run on more than one processor, the reading may
+    // run on all of them but one: the one its starter was on.
+    void keptOffTheStartersProcessor()
+    {
+        cpu_set_t process;
+        CPU_ZERO(&process);
+        QCOMPARE(sched_getaffinity(0, sizeof process, &process), 0);
+        if (CPU_COUNT(&process) < 2)
+            QSKIP("this process may run on one processor only");
+        std::promise<void> go;
+        std::shared_future<void> released = go.get_future().share();
+        cpu_set_t reader;
+        CPU_ZERO(&reader);
+        app::FontConfigReading reading([released, &reader] {
+            released.wait(); // until its place is settled
+            sched_getaffinity(0, sizeof reader, &reader);
+        });
+        go.set_value();
+        reading.wait();
+        QCOMPARE(CPU_COUNT(&reader), CPU_COUNT(&process) - 1);
+        cpu_set_t both;
+        CPU_AND(&both, &reader, &process);
+        QVERIFY(CPU_EQUAL(&both, &reader)); // none the process may not use
     }
 
     void waitReturnsOnceTheReadingHasEnded()
