@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <sched.h>
@@ -53,32 +54,35 @@ private slots:
     void waitReturnsOnceTheReadingHasEnded()
     {
         std::promise<void> go;
-        std::shared_future<void> released = go.get_future().share();
         std::atomic<bool> ended = false;
-        app::FontConfigReading reading([released, &ended] {
-            released.wait();
-            ended = true;
-        });
+        const auto reading = heldReading(go.get_future().share(), ended);
         QVERIFY(!ended); // held until released
         go.set_value();
-        reading.wait();
+        reading->wait();
         QVERIFY(ended);
-        reading.wait(); // a second wait has nothing left to wait for
+        reading->wait(); // a second wait has nothing left to wait for
     }
 
     void destroyingWaits()
     {
         std::promise<void> go;
-        std::shared_future<void> released = go.get_future().share();
         std::atomic<bool> ended = false;
         {
-            app::FontConfigReading reading([released, &ended] {
-                released.wait();
-                ended = true;
-            });
+            const auto reading = heldReading(go.get_future().share(), ended);
             go.set_value();
         }
         QVERIFY(ended);
+    }
+
+private:
+    // A reading held until `released` is, which sets `ended` as it ends.
+    static std::unique_ptr<app::FontConfigReading> heldReading(std::shared_future<void> released,
+                                                               std::atomic<bool> &ended)
+    {
+        return std::make_unique<app::FontConfigReading>([released, &ended] {
+            released.wait();
+            ended = true;
+        });
     }
 };
 
