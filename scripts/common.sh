@@ -5,7 +5,7 @@ OHM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian 12 packages the lab needs to build and run.
 OHM_RUN_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libgif-dev libjpeg-dev libxrandr-dev libx11-dev fonts-liberation2 fonts-dejavu-core
+  libgif-dev libjpeg-dev libxrandr-dev libx11-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   fonts-dejavu-extra qt6-translations-l10n"
 # And to run the whole test suite: real X servers, input and screenshots, the
 # install checks, the Windows syntax check, fuzzing, sanitizers and benchmarks,

@@ -2,6 +2,7 @@
 
 #include "platform/display_mode.h"
 #include "platform/display_mode_guarded.h"
+#include "platform/font_config.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
 #include "start/options.h"
@@ -26,6 +27,9 @@ int main(int argc, char **argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // Read meanwhile; it must be done before the environment changes.
+    app::FontConfigReading fontConfig;
+
     // The display the toolkit will draw on, opened before it starts, and the
     // only copy on it: another one is brought to the front instead.
     display::StartDisplay screen(argc, argv);
@@ -39,7 +43,6 @@ int main(int argc, char **argv)
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
     for (const QByteArray &note : scale.notes)
         std::fprintf(stderr, "%s\n", note.constData());
-    start::ScaleVariables variables(scale.variables);
 
     // The display mode, watched over by a guardian that shares the lock. It
     // is switched here, on the connection that read the screen, so that the
@@ -52,6 +55,8 @@ int main(int argc, char **argv)
         shown = screen.switchMode(display, labMode, *reading);
     screen.close();
 
+    fontConfig.wait();
+    start::ScaleVariables variables(scale.variables);
     app::LabApplication::installMessageFilter();
     app::LabApplication application(argc, argv);
     variables.restore();

@@ -24,11 +24,16 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <array>
 #include <functional>
+#include <string_view>
 
 TForm1 *Form1 = nullptr;
 
 namespace {
+
+// The screens FormCreate hides: nothing on them is in the first frame.
+constexpr std::array<std::string_view, 2> kHiddenAtStart{"P2", "P3"};
 
 QIcon iconFromResource()
 {
@@ -64,7 +69,7 @@ TForm1::TForm1(display::GuardedDisplayMode &display, QWidget *parent)
     resize(layout::kClientSize);
 
     app::warmStylePixmaps(); // before anything paints
-    layout::build(this); // every control, in its member, bound to its handler
+    layout::build(this, kHiddenAtStart); // every control, in its member, bound to its handler
     bench::releaseCodedPictures(); // each read once, for its key colour
 
     // The display's digits, by the digit their pictures show.
@@ -120,6 +125,14 @@ void TForm1::FormCreate(QObject *)
 
     Img_str->move(state.zero_a, Img_str->y());
     Img_str1->move(state.zero_v, Img_str1->y());
+}
+
+void TForm1::finishHiddenScreens()
+{
+    if (m_hiddenScreensFinished)
+        return;
+    m_hiddenScreensFinished = true;
+    layout::finishLater(this, kHiddenAtStart);
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -187,10 +200,37 @@ private:
     bool m_done = false;
 };
 
+// Once the window has painted its first frame (on its own or inside the
+// view that draws it smaller), the hidden screens are finished, from the
+// event loop, after that frame has gone to the screen.
+class AfterFirstPaint final : public QObject {
+public:
+    explicit AfterFirstPaint(TForm1 *form)
+        : QObject(form), m_form(form)
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QTimer::singleShot(0, m_form, app::guarded([form = m_form] { form->finishHiddenScreens(); }));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TForm1 *m_form;
+    bool m_posted = false;
+};
+
 } // namespace
 
 void TForm1::showCentred(const app::WindowPlacement &placement)
 {
+    new AfterFirstPaint(this);
     // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
     const QSize device(screen.width, screen.height);

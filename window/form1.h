@@ -55,6 +55,10 @@ public:
     // smaller, where there is one, else the window itself.
     QWidget *shownWindow();
 
+    // The screens hidden at start get their fonts after the first frame, or
+    // as one is first shown, whichever comes first; this gives them now.
+    void finishHiddenScreens();
+
     // Start-up and shutdown
     void FormCreate(QObject *Sender);
     void FormDestroy(QObject *Sender);
@@ -142,6 +146,7 @@ private:
     unsigned m_benchClicks = 0;
     // The chosen position while the switch is being opened (reo_pos holds 5 then).
     int m_positionBeforeOff = 0;
+    bool m_hiddenScreensFinished = false;
     // What paint_st keeps between redraws (paint_st.cpp).
     std::shared_ptr<BenchDrawing> m_benchDrawing;
 };

@@ -23,6 +23,27 @@ using enum Kind;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// Whether `c` is one of the screens in `screens` or lies on one.
+bool on(const Control &c, std::span<const std::string_view> screens)
+{
+    for (const Control *at = &c; at; at = find(at->parent))
+        if (std::find(screens.begin(), screens.end(), at->name) != screens.end())
+            return true;
+    return false;
+}
+
+// The control's font, and a caption's size from it.
+void dress(QWidget *w, const Control &c)
+{
+    w->setFont(font(c.font));
+    if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && c.text && *c.text) {
+        // Sized to its one line of text, as the layout's captions all fit one line.
+        const QString text = QString::fromUtf8(c.text);
+        const QFontMetrics fm(label->font());
+        label->resize(std::max(c.width, fm.horizontalAdvance(text) + 1), std::max(c.height, fm.height()));
+    }
+}
+
 } // namespace
 
 QString windowCaption()
@@ -72,7 +93,7 @@ QFont font(FontRole role)
     return f;
 }
 
-void build(QWidget *form)
+void build(QWidget *form, std::span<const std::string_view> later)
 {
     std::map<std::string_view, QWidget *> made{{"Form1", form}};
     for (const Control &c : controls()) {
@@ -133,7 +154,8 @@ void build(QWidget *form)
         }
         }
         w->setObjectName(qs(c.name));
-        w->setFont(font(c.font));
+        if (std::find(later.begin(), later.end(), c.name) != later.end())
+            w->setFont(font(FontRole::NavigationFont));
         w->setGeometry(c.left, c.top, c.width, c.height);
         if (c.flags & AlignTop)
             w->setGeometry(c.left, 0, parent->width(), c.height);
@@ -143,11 +165,8 @@ void build(QWidget *form)
             w->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click takes no focus
         if (auto *box = qobject_cast<PictureBox *>(w))
             box->setAutoSize(c.flags & AutoSize);
-        if (auto *label = qobject_cast<QLabel *>(w); label && (c.flags & AutoSize) && !text.isEmpty()) {
-            // Sized to its one line of text, as the layout's captions all fit one line.
-            const QFontMetrics fm(label->font());
-            label->resize(std::max(c.width, fm.horizontalAdvance(text) + 1), std::max(c.height, fm.height()));
-        }
+        if (!on(c, later))
+            dress(w, c);
         if (c.flags & Hidden)
             w->setVisible(false);
         if (c.member)
@@ -156,6 +175,14 @@ void build(QWidget *form)
             c.handler(form, w);
         made[c.name] = w;
     }
+}
+
+void finishLater(QWidget *form, std::span<const std::string_view> later)
+{
+    for (const Control &c : controls())
+        if (c.kind != Component && on(c, later))
+            if (auto *w = form->findChild<QWidget *>(qs(c.name)))
+                dress(w, c);
 }
 
 QList<QWidget *> tabSequence(QWidget *form)

@@ -89,8 +89,16 @@ QFont font(FontRole role);
 QString fontFamily();
 
 // Creates every control as a child of `form` (the picture controls with
-// their pictures), puts each into its member and binds its handler.
-void build(QWidget *form);
+// their pictures), puts each into its member and binds its handler. The
+// screens named in `later` and what lies on them get their fonts (and the
+// captions among them their sizes) only from finishLater(): a font's first
+// use costs the toolkit about a millisecond, and the first frame shows none
+// of them. Meanwhile those screens carry the navigation buttons' font,
+// which the first frame loads anyway.
+void build(QWidget *form, std::span<const std::string_view> later = {});
+// Gives the controls that build() left for later their fonts and sizes, as
+// build() would have given them.
+void finishLater(QWidget *form, std::span<const std::string_view> later);
 
 // The order in which Tab visits the keyboard controls, from the tab orders of
 // the table: siblings by tab order, a container's controls in its place.

@@ -8,6 +8,7 @@
 
 void TForm1::switchScreen(bool p1, bool p2, bool p3)
 {
+    finishHiddenScreens();
     P1->setVisible(p1);
     P2->setVisible(p2);
     P3->setVisible(p3);

@@ -187,10 +187,19 @@ bool SingleInstance::holderAlive() const
 
 void SingleInstance::writeRecord(unsigned long window)
 {
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "%ld %lu\n", static_cast<long>(::getpid()), window);
-    [[maybe_unused]] const int t = ::ftruncate(m_fd, 0);
-    [[maybe_unused]] const auto w = ::pwrite(m_fd, line, static_cast<size_t>(n), 0);
+    // One line of one width, padded with spaces, written over the last: the
+    // file need not be cut short first, which on a disk can wait for its
+    // block to be freed. Only a longer file, written otherwise, is cut.
+    constexpr int kWidth = 48; // the longest pid and window, and the newline
+    char record[24 + 24];
+    std::snprintf(record, sizeof record, "%ld %lu", static_cast<long>(::getpid()), window);
+    char line[kWidth + 1];
+    std::snprintf(line, sizeof line, "%-*s\n", kWidth - 1, record);
+    [[maybe_unused]] const auto w = ::pwrite(m_fd, line, kWidth, 0);
+    struct stat st = {};
+    if (::fstat(m_fd, &st) == 0 && st.st_size > kWidth) {
+        [[maybe_unused]] const int t = ::ftruncate(m_fd, kWidth);
+    }
 }
 
 SingleInstance::~SingleInstance()

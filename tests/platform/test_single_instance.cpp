@@ -143,6 +143,45 @@ private slots:
         QVERIFY(QString::fromStdString(first.path()).contains(QString::number(::getuid())));
     }
 
+    // Each record is written over the one before, whatever either holds: a
+    // shorter window than the last, or what an earlier copy left, longer
+    // than any record, leaves nothing of itself behind.
+    void aRecordReplacesTheLastWhole_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("an empty file") << QByteArray();
+        QTest::newRow("an earlier copy's record") << QByteArray("12345 67108871\n");
+        QTest::newRow("a long line") << QByteArray(200, '7') + "\n";
+        QTest::newRow("several lines") << QByteArray("1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n13 14\n15 16\n17 18\n19 20\n");
+    }
+
+    void aRecordReplacesTheLastWhole()
+    {
+        QFETCH(QByteArray, left);
+        QTemporaryDir dir;
+        const std::string where = dir.path().toStdString();
+        const std::string path = where + "/ohmlab-" + std::to_string(::getuid()) + "-_5.lock";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(left.constData(), left.size());
+        }
+        QCOMPARE(::chmod(path.c_str(), 0600), 0);
+        app::SingleInstance first(where, ":5");
+        QVERIFY(first.held());
+        QCOMPARE(first.path(), path);
+        const app::SingleInstance second(where, ":5");
+        QCOMPARE(second.holdersWindow(0), std::nullopt); // nothing shown yet
+        first.publishWindow(4294967295UL);
+        QCOMPARE(second.holdersWindow(0), std::optional<unsigned long>(4294967295UL));
+        first.publishWindow(9);
+        QCOMPARE(second.holdersWindow(0), std::optional<unsigned long>(9));
+
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QCOMPARE(after.find('\n'), after.size() - 1); // one line
+        QCOMPARE(std::stol(after), long(::getpid()));
+    }
+
     void oneLockForEveryNameOfAServer()
     {
         QTemporaryDir dir;

@@ -193,6 +193,8 @@ private slots:
 
     void components_data();
     void components();
+    void hiddenScreensDressedWhenNeeded_data();
+    void hiddenScreensDressedWhenNeeded();
     void nothingBeyondTheTable();
     void creationOrderFollowsTheTable();
     void label11HasTwoLines();
@@ -317,6 +319,7 @@ void TestWindow::components()
 
     Lab lab;
     TForm1 *form = lab.form.get();
+    form->finishHiddenScreens(); // as each screen is once shown
     QObject *object = form->findChild<QObject *>(name);
     QVERIFY2(object, "missing");
     QCOMPARE(object->metaObject()->className(), className(c->kind));
@@ -375,6 +378,73 @@ void TestWindow::components()
     // Visibility: P2 and P3 are hidden by start-up, the rest as the table says.
     const bool startHidden = (c->flags & layout::Hidden) || name == u"P2" || name == u"P3";
     QCOMPARE(w->isHidden(), startHidden);
+}
+
+namespace {
+
+// Whether the control `e` lies on one of the screens hidden at start.
+bool onHiddenScreen(const Expected &e)
+{
+    for (const Expected *at = &e; at; at = expected(at->parent))
+        if (std::string_view(at->name) == "P2" || std::string_view(at->name) == "P3")
+            return true;
+    return false;
+}
+
+// The first control on the hidden screens whose font, or caption's size,
+// is not yet the table's; empty when there is none.
+QString firstUndressed(TForm1 *form)
+{
+    for (const Expected &e : kExpected) {
+        if (e.kind == layout::Kind::Component || !onHiddenScreen(e))
+            continue;
+        auto *w = form->findChild<QWidget *>(QString::fromLatin1(e.name));
+        if (!w)
+            return QString::fromLatin1(e.name);
+        const ExpectedFont font = expectedFont(e.font);
+        if (w->font().family() != QLatin1String(font.family) || w->font().pixelSize() != font.pixelSize
+            || w->font().bold() != font.boldItalic || w->font().italic() != font.boldItalic)
+            return QString::fromLatin1(e.name);
+        auto *label = qobject_cast<QLabel *>(w);
+        if (label && (e.flags & layout::AutoSize) && e.text
+            && w->width() < QFontMetrics(label->font()).horizontalAdvance(label->text()))
+            return QString::fromLatin1(e.name);
+    }
+    return {};
+}
+
+} // namespace
+
+void TestWindow::hiddenScreensDressedWhenNeeded_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the experiment screen shown") << "experiment";
+    QTest::newRow("the procedure screen shown") << "procedure";
+    QTest::newRow("the first frame painted") << "first frame";
+}
+
+// Fonts and the captions' sizes on the screens hidden at start are left out
+// of the first frame's way, and are the table's by the time any of them can
+// be seen.
+void TestWindow::hiddenScreensDressedWhenNeeded()
+{
+    QFETCH(QString, how);
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QVERIFY(!firstUndressed(form).isEmpty());
+    if (how == u"experiment") {
+        form->Button2->click();
+        QCOMPARE(firstUndressed(form), QString());
+    } else if (how == u"procedure") {
+        form->Button1->click();
+        QCOMPARE(firstUndressed(form), QString());
+    } else {
+        form->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTRY_COMPARE(firstUndressed(form), QString());
+        QVERIFY(form->P1->isVisible());
+        QVERIFY(!form->P3->isVisible());
+    }
 }
 
 void TestWindow::nothingBeyondTheTable()
