@@ -106,8 +106,8 @@ public:
     // (the same in every switch state), cut from the first whole drawing.
     std::vector<Patch> underRheostatPieces;
     // The switch and the lamp's overlay, cut from the whole drawing of each
-    // switch state as first needed.
-    std::array<std::optional<std::array<Patch, 2>>, 3> patches; // switch_on 0, 1, anything else
+    // switch state as first needed (none yet where empty).
+    std::array<std::vector<Patch>, 3> patches; // switch_on 0, 1, anything else
     qreal ratio = 0;
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
@@ -137,22 +137,21 @@ public:
         }
         const size_t kind = switchOn == 0 ? 0 : switchOn == 1 ? 1 : 2;
         // A bitmap drawn on by anyone else, or a switch state not met yet, is drawn whole.
-        if (canvas.cacheKey() != drawnKey || !patches[kind]) {
+        if (canvas.cacheKey() != drawnKey || patches[kind].empty()) {
             drawWhole(canvas, s, switchOn, bench::kSwitchedOffPos);
             if (underRheostatPieces.empty())
                 underRheostatPieces = cut(canvas, rheostatPieceRects(s));
-            if (!patches[kind]) {
+            if (patches[kind].empty()) {
                 const QRect switchRect = QRect(bench::kSwitchAt, s.switchOpen->picture().size())
                                              .united(QRect(bench::kSwitchAt, s.switchClosed->picture().size()));
-                const std::vector<Patch> two = cut(canvas, {switchRect, QRect(bench::kUnlitAt, s.unlit->picture().size())});
-                patches[kind] = std::array<Patch, 2>{two[0], two[1]};
+                patches[kind] = cut(canvas, {switchRect, QRect(bench::kUnlitAt, s.unlit->picture().size())});
             }
             // The big pictures are not drawn again for a long while.
             bench::releasePixelsDecodedAtBuild();
         } else {
             for (const Patch &patch : underRheostatPieces)
                 copyRows(canvas, patch.pixels, patch.rect.topLeft());
-            for (const Patch &patch : *patches[kind])
+            for (const Patch &patch : patches[kind])
                 copyRows(canvas, patch.pixels, patch.rect.topLeft());
         }
         {
