@@ -2,7 +2,7 @@
 // as a pupil plays it, in one process on whatever platform Qt is given (a
 // real X server in perf/run.sh).
 //
-//   lesson_probe
+//   lesson_probe [--no-error-box]
 //
 // The window is built and shown as at start-up (the lab's application, its
 // fonts, the window centred; the display mode recorded, not switched), then:
@@ -11,9 +11,10 @@
 // the switch closed (the needles slide with the program's own pause), the
 // readings typed with a wrong resistance, checked, cleared, typed right and
 // checked, the switch opened; once a current of zero checked, which shows the
-// program's error box (closed again once drawn); the screens gone through
-// once more and "Закрыть" pressed. The calculator button is left alone: it
-// starts another program.
+// program's error box (closed again once drawn; --no-error-box leaves that
+// check out, to tell the lesson's cost from the error's); the screens gone
+// through once more and "Закрыть" pressed. The calculator button is left
+// alone: it starts another program.
 //
 // Prints a STEP line after each stage (the peak resident memory so far, the
 // resident memory then and its anonymous, file and shared parts, kB), then
@@ -44,6 +45,7 @@
 #include <initializer_list>
 #include <utility>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,7 @@ constexpr std::array<Reading, 5> kReadings{{{"0,5", "10"}, {"0,4", "8"}, {"0,3",
 
 int main(int argc, char **argv)
 {
+    const bool errorBox = !(argc > 1 && std::strcmp(argv[1], "--no-error-box") == 0);
     perf::PeakWatch watch;
     g_watch = &watch;
     app::LabApplication::installMessageFilter();
@@ -218,7 +221,7 @@ int main(int argc, char **argv)
                 click(f.Button9);
                 fill({{f.Edit1, current}, {f.Edit2, voltage}, {f.Edit3, QStringLiteral("20")}}, f.Button8);
                 expect(f.Lbl_prav_r->text() == right, "the right resistance was not judged right");
-                if (pos == 2) {
+                if (pos == 2 && errorBox) {
                     click(f.Button9);
                     // A current of zero: the error box.
                     fill({{f.Edit1, QStringLiteral("0")}, {f.Edit2, voltage}}, f.Button8);

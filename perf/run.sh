@@ -31,8 +31,9 @@
 #      on the window (every screen, every rheostat position with the switch
 #      closed and opened and the needles sliding with the real pause, answers
 #      right and wrong checked, the error box once, "Закрыть") and reads its
-#      peak at start and at the end; against the bare window's peak once
-#      shown (baseline_window --peak), run in interleaved pairs on a real X
+#      peak at start and at the end, and plays it once more without the
+#      error box for reference; against the bare window's peak once
+#      shown (baseline_window --peak), run in interleaved rounds on a real X
 #      server at 1024 x 768, else headless (offscreen, labelled so); ratios
 #      are medians of the pairs' ratios, and the peak after each stage of the
 #      lesson (medians over the runs) shows where it grows
@@ -46,7 +47,8 @@
 # Environment: OHM_PERF_RUNS start-up runs of each program (60; one more of
 # each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
 # kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core, OHM_PERF_LESSONS
-# lessons played (7, and as many bare windows).
+# rounds of lessons (7: each one lesson, one without the error box, one bare
+# window).
 set -uo pipefail
 
 # Run under the X server: the start-up runs, one FIRST_FRAME line each.
@@ -123,18 +125,20 @@ if [ "${1:-}" = "--inside-xorg" ]; then
     exit 0
 fi
 
-# The lessons and the bare windows, in interleaved pairs: one LESSON and one
-# BARE line each, the lab's STEP lines kept with their round.
+# The lessons and the bare windows, interleaved: each round one LESSON, one
+# PLAIN (the same lesson without the error box) and one BARE line, the full
+# lesson's STEP lines kept with their round.
 if [ "${1:-}" = "--lessons" ]; then
     build=$2 runs=$3 out=$4
-    lesson() { # round
-        local log=$out.run
-        if "$build/perf/lesson_probe" >"$log" 2>>"$out.err"; then
-            echo "LESSON start_peak_kb=$(sed -n 's/^RESULT start_peak_kb=//p' "$log")" \
+    lesson() { # round [LESSON|PLAIN]
+        local log=$out.run kind=${2:-LESSON} args=()
+        [ "$kind" = PLAIN ] && args=(--no-error-box)
+        if "$build/perf/lesson_probe" "${args[@]}" >"$log" 2>>"$out.err"; then
+            echo "$kind start_peak_kb=$(sed -n 's/^RESULT start_peak_kb=//p' "$log")" \
                 "lesson_peak_kb=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") round=$1"
-            sed -n "s/^STEP \([^ ]*\) *peak_kb=\([0-9]*\).*/STEP \1 \2 round=$1/p" "$log"
+            [ "$kind" = LESSON ] && sed -n "s/^STEP \([^ ]*\) *peak_kb=\([0-9]*\).*/STEP \1 \2 round=$1/p" "$log"
         else
-            echo "LESSON FAILED round=$1"
+            echo "$kind FAILED round=$1"
         fi
     }
     bare() { # round
@@ -148,7 +152,11 @@ if [ "${1:-}" = "--lessons" ]; then
     }
     lesson 0 >/dev/null; bare 0 >/dev/null # warm-up, thrown away
     for i in $(seq "$runs"); do
-        if [ $((i % 2)) -eq 1 ]; then lesson "$i"; bare "$i"; else bare "$i"; lesson "$i"; fi
+        if [ $((i % 2)) -eq 1 ]; then
+            lesson "$i"; lesson "$i" PLAIN; bare "$i"
+        else
+            bare "$i"; lesson "$i" PLAIN; lesson "$i"
+        fi
     done >"$out"
     exit 0
 fi
@@ -383,7 +391,7 @@ else
 fi
 
 # ---- g) peak memory after a whole lesson
-echo "== g) peak memory after a whole lesson: $lessons lessons and as many bare windows, interleaved (about $((lessons * 7)) s)"
+echo "== g) peak memory after a whole lesson: $lessons rounds of the lesson, the lesson without the error box and a bare window, interleaved (about $((lessons * 11)) s)"
 lessonLog=$results/lesson.txt
 rm -f "$lessonLog" "$lessonLog.err"
 platform="Xorg-dummy, 1024x768" where=xorg rowName="peak memory after a lesson"
@@ -398,8 +406,9 @@ if [ "$status" -eq 77 ]; then
     QT_QPA_PLATFORM=offscreen "$0" --lessons "$build" "$lessons" "$lessonLog"
     status=$?
 fi
-# Lab over bare window of one of the lab's fields, pair by pair.
-lessonPairs() { awk -v key="$1" '
+# Lab (LESSON, or PLAIN as a second argument) over bare window of one of
+# the lab's fields, pair by pair.
+lessonPairs() { awk -v key="$1" -v kind="${2:-LESSON}" '
     function val(line, k,   n, i, f, kv) {
         n = split(line, f, " ")
         for (i = 1; i <= n; i++) { split(f[i], kv, "="); if (kv[1] == k) return kv[2] }
@@ -408,7 +417,7 @@ lessonPairs() { awk -v key="$1" '
     $2 ~ /_peak_kb=/ { round = val($0, "round"); v[round, $1] = val($0, ($1 == "BARE") ? "start_peak_kb" : key)
         if (round > last) last = round }
     END { for (i = 1; i <= last; i++)
-        if (v[i, "LESSON"] != "" && v[i, "BARE"] > 0) printf "%.4f\n", v[i, "LESSON"] / v[i, "BARE"] }' "$lessonLog"; }
+        if (v[i, kind] != "" && v[i, "BARE"] > 0) printf "%.4f\n", v[i, kind] / v[i, "BARE"] }' "$lessonLog"; }
 if [ "$status" -ne 0 ] || [ ! -s "$lessonLog" ]; then
     cat "$results/lesson_xorg.log" "$lessonLog.err" >&2 2>/dev/null
     note_missing "peak memory after a lesson (the lessons ended with status $status)"
@@ -437,6 +446,12 @@ else
         echo "RESULT lesson_memory ratio=$lr platform=$where target=at most 1.2 $(verdict "$lr" le 1.2)"
         row "$rowName" "$(mb "$ll")" "$(mb "$bs")" "$lr" "at most 1.2" "$(verdict "$lr" le 1.2)"
         row "  the same probe at start" "$(mb "$ls")" "$(mb "$bs")" "$sr" - -
+        if pl=$(grep '^PLAIN start' "$lessonLog" | field lesson_peak_kb | median); then
+            pr=$(lessonPairs lesson_peak_kb PLAIN | median | awk '{ printf "%.2f", $1 }')
+            echo "the same lesson without the error box: $(mb "$pl"), ratio $pr"
+            echo "RESULT lesson_memory_without_error_box ratio=$pr platform=$where (for reference)"
+            row "  the lesson without the error box" "$(mb "$pl")" "$(mb "$bs")" "$pr" - -
+        fi
     else
         cat "$lessonLog" >&2
         note_missing "peak memory after a lesson (no complete lesson/bare window pair)"
