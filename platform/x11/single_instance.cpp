@@ -191,7 +191,7 @@ void SingleInstance::writeRecord(unsigned long window)
     // file need not be cut short first, which on a disk can wait for its
     // block to be freed. Only a longer file, written otherwise, is cut.
     constexpr int kWidth = 48; // the longest pid and window, and the newline
-    char record[24 + 24];
+    char record[kWidth];
     std::snprintf(record, sizeof record, "%ld %lu", static_cast<long>(::getpid()), window);
     char line[kWidth + 1];
     std::snprintf(line, sizeof line, "%-*s\n", kWidth - 1, record);
