@@ -1,0 +1,13 @@
+# Cross compiling for 64-bit Windows with Debian's MinGW-w64 (the posix
+# thread model, which Qt needs).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(OHM_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${OHM_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${OHM_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${OHM_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${OHM_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
