@@ -28,6 +28,9 @@ OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES openbox git"
 # server and a window manager.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
 
+# And for the Windows program's checks: the resources read from the exe.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES icoutils"
+
 ohm_install() {
     local missing=""
     for p in "$@"; do
