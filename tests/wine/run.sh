@@ -15,7 +15,11 @@ if [ -f "$dir/display" ]; then
 fi
 unset WAYLAND_DISPLAY
 export QT_FORCE_STDERR_LOGGING=1
+# Linux's platform (with-xorg.sh asks for xcb) means nothing to Windows' Qt.
 while IFS='=' read -r name value; do
-    case $name in QT_*) export "WINE$name=$value" ;; esac
+    case $name=$value in
+    QT_QPA_PLATFORM=xcb) ;;
+    QT_*) export "WINE$name=$value" ;;
+    esac
 done < <(env)
 exec wine "$@"

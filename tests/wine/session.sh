@@ -7,6 +7,9 @@
 #
 #   tests/wine/session.sh start DIR DESKTOP_EXE   (a CTest fixture's setup)
 #   tests/wine/session.sh stop DIR                (its cleanup)
+#   tests/wine/session.sh run DIR DESKTOP_EXE -- command [args...]
+#       a session on the X server of $DISPLAY (e.g. tests/xorg/with-xorg.sh's)
+#       for the command alone, ended with it
 #
 # DIR holds the prefix (made once, kept for the next run) and the session's
 # state: DIR/display, read by tests/wine/run.sh. stop ends every process
@@ -43,28 +46,41 @@ stop)
     stop
     exit 0 ;;
 start) ;;
-*) echo "usage: $0 start DIR DESKTOP_EXE | stop DIR" >&2; exit 2 ;;
+run)
+    desktop=${3:?the desktop starter}
+    [ "${4:-}" = "--" ] || { echo "usage: $0 run DIR DESKTOP_EXE -- command [args...]" >&2; exit 2; }
+    shift 4
+    [ -n "${DISPLAY:-}" ] || { say "run needs DISPLAY"; exit 2; }
+    trap '"$0" stop "$dir"' EXIT
+    OHM_WINE_DISPLAY=$DISPLAY "$0" start "$dir" "$desktop" || exit
+    "$@"
+    exit ;;
+*) echo "usage: $0 start DIR DESKTOP_EXE | stop DIR | run DIR DESKTOP_EXE -- command..." >&2; exit 2 ;;
 esac
 
 desktop=${3:?the desktop starter}
 command -v wine >/dev/null 2>&1 || { say "SKIP: wine not found (packages wine, wine64)"; exit 77; }
-command -v Xvfb >/dev/null 2>&1 || { say "SKIP: Xvfb not found (package xvfb)"; exit 77; }
+[ -n "${OHM_WINE_DISPLAY:-}" ] || command -v Xvfb >/dev/null 2>&1 || { say "SKIP: Xvfb not found (package xvfb)"; exit 77; }
 stop # what an interrupted run left
 
-# Xvfb picks a free display itself and writes its number once it listens.
-exec 3>"$dir/display.fd"
-setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$dir/xvfb.log" 2>&1 </dev/null &
-echo $! >"$dir/xvfb.pid"
-exec 3>&-
-for _ in $(seq 100); do [ -s "$dir/display.fd" ] && break; sleep 0.1; done
-number=$(tr -dc 0-9 <"$dir/display.fd")
-rm -f "$dir/display.fd"
-if [ -z "$number" ]; then
-    say "Xvfb did not start (log: $dir/xvfb.log)"
-    stop
-    exit 1
+if [ -n "${OHM_WINE_DISPLAY:-}" ]; then
+    export DISPLAY=$OHM_WINE_DISPLAY # a server someone else runs
+else
+    # Xvfb picks a free display itself and writes its number once it listens.
+    exec 3>"$dir/display.fd"
+    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$dir/xvfb.log" 2>&1 </dev/null &
+    echo $! >"$dir/xvfb.pid"
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$dir/display.fd" ] && break; sleep 0.1; done
+    number=$(tr -dc 0-9 <"$dir/display.fd")
+    rm -f "$dir/display.fd"
+    if [ -z "$number" ]; then
+        say "Xvfb did not start (log: $dir/xvfb.log)"
+        stop
+        exit 1
+    fi
+    export DISPLAY=:$number
 fi
-export DISPLAY=:$number
 echo "$DISPLAY" >"$dir/display"
 
 # Every output closed: ctest waits for the end of what a fixture writes.
