@@ -7,7 +7,7 @@
 # Wine hands a Unix variable QT_X on only as WINEQT_X; Qt Test writes to the
 # debugger's channel unless told to use stderr, where ctest reads it.
 set -u
-dir=${1:?the session folder}; shift
+dir=$(cd "${1:?the session folder}" && pwd) || exit 1; shift
 export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -f "$dir/display" ]; then
     DISPLAY=$(cat "$dir/display")
