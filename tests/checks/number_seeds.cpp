@@ -7,6 +7,11 @@
 //   number_seeds write FILE...   each file as the write fuzzer takes it: 10 bytes
 //                                of an extended value, then two doubles and
 //                                their quotient
+//   number_seeds pairs FILE...   each line "current;voltage": the resistance
+//                                the check wants for them
+//   number_seeds random COUNT    as many pairs of typed texts, drawn from a
+//                                fixed seed, the same on every system
+#include "checks/answers.h"
 #include "checks/lab_error.h"
 #include "checks/number_text.h"
 
@@ -17,7 +22,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -83,12 +90,51 @@ void write(const QByteArray &bytes, const QByteArray &label)
     }
 }
 
+void pair(const QString &current, const QString &voltage)
+{
+    QByteArray out = current.toUtf8() + ";" + voltage.toUtf8() + " -> ";
+    try {
+        out += checks::quotientText(current, voltage).toUtf8();
+    } catch (const checks::LabError &e) {
+        out += "error " + e.message().toUtf8();
+    }
+    line(out);
+}
+
+// A typed number: digits, maybe a separator among them, maybe an exponent;
+// from a few digits to long strings whose reading must round once.
+QString randomText(std::mt19937 &random)
+{
+    QString text;
+    if (random() % 8 == 0)
+        text += u'-';
+    const int digits = 1 + int(random() % (random() % 4 == 0 ? 40 : 16));
+    const int point = int(random() % (digits + 2)); // beyond the last: none
+    for (int k = 0; k < digits; ++k) {
+        if (k == point)
+            text += u',';
+        text += QChar(u'0' + int(random() % 10));
+    }
+    if (random() % 3 == 0)
+        text += QStringLiteral("E%1").arg(int(random() % 700) - 350);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (std::strcmp(argv[1], "read") != 0 && std::strcmp(argv[1], "write") != 0)) {
-        std::fprintf(stderr, "usage: number_seeds read|write FILE...\n");
+    const auto is = [&](const char *mode) { return argc >= 2 && std::strcmp(argv[1], mode) == 0; };
+    if (is("random") && argc == 3) {
+        std::mt19937 random(20270101);
+        for (long k = std::strtol(argv[2], nullptr, 10); k > 0; --k) {
+            const QString current = randomText(random);
+            pair(current, randomText(random));
+        }
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!is("read") && !is("write") && !is("pairs")) {
+        std::fprintf(stderr, "usage: number_seeds read|write|pairs FILE... | random COUNT\n");
         return 2;
     }
     const bool reading = std::strcmp(argv[1], "read") == 0;
@@ -100,7 +146,13 @@ int main(int argc, char **argv)
         }
         const QByteArray bytes = file.readAll();
         const QByteArray label = QFileInfo(file.fileName()).fileName().toUtf8();
-        if (reading) {
+        if (is("pairs")) {
+            for (const QByteArray &text : bytes.split('\n')) {
+                const QList<QByteArray> parts = text.trimmed().split(';');
+                if (parts.size() == 2)
+                    pair(QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]));
+            }
+        } else if (reading) {
             read(QString::fromUtf8(bytes), label + " utf-8");
             read(QString::fromLatin1(bytes), label + " latin-1");
         } else {
