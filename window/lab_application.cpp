@@ -136,8 +136,8 @@ void LabApplication::resetTerminating() { g_terminating = false; }
 
 QString LabApplication::fontFolder()
 {
-    // A relative folder (a Windows install carries the faces beside the
-    // program) counts from the program's own folder.
+    // A relative folder counts from the program's own folder; the program's
+    // own resources (Windows: ":/fonts") are taken as they are.
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(OHM_FONT_DIR));
 }
 
