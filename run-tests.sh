@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the lab and runs the whole test suite:
 # the unit and window tests, the real X server tests, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers and the
-# Windows syntax check. Exits non-zero when anything fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, the
+# Windows syntax check and the Windows leg: the cross build (a static Qt
+# built once into ~/.cache/ohmlab/) and its tests under Wine.
+# OHM_SKIP_WINDOWS=1 leaves the Windows leg out. Exits non-zero when anything
+# fails.
 set -uo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 # shellcheck disable=SC2086
@@ -26,6 +29,16 @@ step "sanitizer build" ohm_build "$OHM_ROOT/build-sanitize" -DOHM_SANITIZE=ON -D
 step "tests under sanitizers" env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$OHM_ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$jobs" -LE "no-sanitize"
 step "windows syntax check" "$OHM_ROOT/.ci/mingw-check.sh"
+if [ "${OHM_SKIP_WINDOWS:-0}" != 1 ]; then
+    # shellcheck disable=SC2086
+    ohm_install $OHM_WINDOWS_PACKAGES || failed+=("windows packages")
+    # The Linux build's picture decoder serves the cross build, and its
+    # programs print what the Windows ones must print.
+    step "windows build" "$OHM_ROOT/build-windows.sh" -DOHM_BUILD_TESTS=ON \
+        -DOHM_LINUX_BUILD="$OHM_ROOT/build" \
+        -DOHM_HOST_DECODER="$OHM_ROOT/build/assets/decode/ohm_decode_pictures"
+    step "windows tests under wine" ctest --test-dir "$OHM_ROOT/build-windows" --no-tests=error --output-on-failure -j "$jobs"
+fi
 if [ -f "$OHM_ROOT/fuzz/run.sh" ]; then
     step "fuzzing" bash "$OHM_ROOT/fuzz/run.sh" "$OHM_ROOT/build-fuzz"
 fi

@@ -10,6 +10,9 @@
 # pass and close on its whole suite: as many ctest results as its two build
 # folders hold tests. The benchmarks are reported once, by clone b's run
 # (OHM_SKIP_BENCHMARKS=1 for clone a's): they judge nothing and take minutes.
+# The Windows leg runs once too, in clone a's run (OHM_SKIP_WINDOWS=1 for
+# clone b's); the static Qt it needs is built once into the shared cache
+# (~/.cache/ohmlab/) and found there by every later run.
 #
 #   .ci/two-commands.sh [work-dir]     (default: a new temporary folder)
 #
@@ -97,15 +100,18 @@ whole_suite() {
         fail "$name" "./run-tests.sh ended with $status"
         return
     fi
-    local listed sanitized ran
+    local listed sanitized windows=0 ran
     listed=$(ctest --test-dir "$clone/build" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
     sanitized=$(ctest --test-dir "$clone/build-sanitize" -N -LE no-sanitize 2>/dev/null | sed -n 's/^Total Tests: //p')
+    if grep -q '^=== windows tests under wine$' "$log"; then
+        windows=$(ctest --test-dir "$clone/build-windows" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
+    fi
     ran=$(sed -n 's/^ctest: \([0-9]*\) passed, 0 failed$/\1/p' "$log" | tail -1)
-    if [ -z "$listed" ] || [ "$listed" -eq 0 ] || [ "${ran:-0}" -ne $((listed + ${sanitized:-0})) ]; then
-        fail "$name" "./run-tests.sh ran ${ran:-no} tests; its folders hold $listed + ${sanitized:-0}"
+    if [ -z "$listed" ] || [ "$listed" -eq 0 ] || [ "${ran:-0}" -ne $((listed + ${sanitized:-0} + ${windows:-0})) ]; then
+        fail "$name" "./run-tests.sh ran ${ran:-no} tests; its folders hold $listed + ${sanitized:-0} + ${windows:-0}"
         return
     fi
-    say "$name: ./run-tests.sh passed on all $ran tests ($listed, and $sanitized under sanitizers)"
+    say "$name: ./run-tests.sh passed on all $ran tests ($listed, $sanitized under sanitizers, $windows under Wine)"
 }
 
 a=$(fresh_clone a) || { echo "cannot clone $root" >&2; exit 1; }
@@ -126,7 +132,7 @@ start_and_close "$a" a1-run
 whole_suite "$a" a2-run-tests OHM_SKIP_BENCHMARKS=1
 start_and_close "$a" a3-run
 
-whole_suite "$b" b1-run-tests
+whole_suite "$b" b1-run-tests OHM_SKIP_WINDOWS=1
 start_and_close "$b" b2-run
 
 say "done"

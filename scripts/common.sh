@@ -28,8 +28,13 @@ OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES openbox git"
 # server and a window manager.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
 
-# And for the Windows program's checks: the resources read from the exe.
-OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES icoutils"
+# And for the Windows build (./build-windows.sh, the Windows leg of the
+# suite): MinGW-w64 with the posix thread model, dpkg-source for Qt's source
+# package, Wine to run the tests, NSIS for the installer, a headless X server
+# for Wine, the fonts and Qt's Russian texts the program carries, and the
+# resource reader for the checks of the exe.
+OHM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis xvfb fonts-liberation2
+  qt6-translations-l10n icoutils"
 
 ohm_install() {
     local missing=""

@@ -23,13 +23,21 @@ public:
     static void installMessageFilter();
     static bool isRuntimeDirNotice(QtMsgType type, const QString &message);
 
+    // The toolkit's platform as QT_QPA_PLATFORM asks it (empty: not asked),
+    // with Windows' own platform drawing through FreeType, as on Linux;
+    // any other platform, or an engine asked for, stays as asked. Applied
+    // before the application object on Windows.
+    static QByteArray platformWithFreeType(const QByteArray &asked);
+
     // Loads the toolkit's own Russian texts (context menus, standard
-    // buttons), from qt6-translations-l10n, which the package depends on.
+    // buttons), from qt6-translations-l10n, which the package depends on
+    // (on Windows, from inside the program).
     // False where the file is missing: those texts then stay English.
     static bool installToolkitTranslations();
 
     // Loads the Liberation Sans faces the layout's fonts are drawn with from
-    // the files of fonts-liberation2, which the package depends on. When one
+    // the files of fonts-liberation2, which the package depends on (on
+    // Windows, the same files carried inside the program). When one
     // is missing or unreadable nothing is loaded, the error box says which
     // file and which package, and false is returned: the program then ends.
     static bool installFonts();
@@ -38,6 +46,9 @@ public:
     // The face files, in the folder of fonts-liberation2.
     static QStringList fontFiles();
     static QString fontFolder();
+
+private:
+    static int &beforeToolkit(int &argc);
 };
 
 } // namespace app

@@ -90,6 +90,11 @@ QFont font(FontRole role)
             }
         }
     f.setStyleHint(QFont::SansSerif);
+#ifdef Q_OS_WIN
+    // FreeType on Windows hints fully unless told, which widens the glyphs;
+    // Debian's fontconfig asks for slight hinting, and the layout is Linux's.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return f;
 }
 
