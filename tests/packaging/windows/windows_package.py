@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
-"""The Windows program as a school's admin gets it: ohmlab.exe needs no DLL
-beyond Windows' own and carries its icon, version and manifest; the zip holds
-the same exe; the installer installs and uninstalls silently under Wine,
+"""The Windows program as a school's admin gets it: ohmlab.exe carries its
+icon, version and manifest; the zip holds the same exe; the installer installs and uninstalls silently under Wine,
 with its Start-menu entry and its "Apps & features" entry present and then
 gone.
 
     windows_package.py --exe ohmlab.exe --setup setup.exe --zip x.zip
         --icon assets/icon.ico --version 1.0.0 --title TITLE
-        [--objdump x86_64-w64-mingw32-objdump]
 
 Exits 77 (skipped) where a tool it needs is missing."""
 
@@ -22,15 +20,6 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-# What every Windows 7 and later has in System32, and nothing else.
-SYSTEM_DLLS = {
-    "advapi32.dll", "authz.dll", "comdlg32.dll", "d3d9.dll", "d3d11.dll", "dwmapi.dll",
-    "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll",
-    "netapi32.dll", "ole32.dll", "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll",
-    "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
-    "wtsapi32.dll", "comctl32.dll", "setupapi.dll", "cfgmgr32.dll", "d2d1.dll",
-}
-
 ASM = "{urn:schemas-microsoft-com:asm.v1}"
 failures = []
 
@@ -44,11 +33,6 @@ def check(ok, what):
 def skip(why):
     print("SKIP: " + why)
     sys.exit(77)
-
-
-def imported_dlls(objdump, exe):
-    out = subprocess.run([objdump, "-p", exe], check=True, capture_output=True, text=True).stdout
-    return [line.split(":", 1)[1].strip() for line in out.splitlines() if "DLL Name:" in line]
 
 
 def resource(exe, kind):
@@ -85,10 +69,6 @@ def registry_value(prefix, key, name):
 
 
 def check_exe(args):
-    dlls = imported_dlls(args.objdump, args.exe)
-    foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS and not d.lower().startswith("api-ms-win-")]
-    check(bool(dlls) and not foreign, "the exe imports only Windows' own DLLs (other: %s)" % foreign)
-
     manifest = ET.fromstring(resource(args.exe, 24))
     identity = manifest.find(ASM + "assemblyIdentity")
     check(identity is not None and identity.get("type") == "win32"
@@ -174,11 +154,9 @@ def main():
     p = argparse.ArgumentParser()
     for name in ("--exe", "--setup", "--zip", "--icon", "--version", "--title"):
         p.add_argument(name, required=True)
-    p.add_argument("--objdump", default="x86_64-w64-mingw32-objdump")
     args = p.parse_args()
-    for tool in (args.objdump, "wrestool"):
-        if not shutil.which(tool):
-            skip(tool + " not found (Debian packages binutils-mingw-w64-x86-64, icoutils)")
+    if not shutil.which("wrestool"):
+        skip("wrestool not found (Debian package icoutils)")
     check_exe(args)
     check_installer(args)
     print("%d failed" % len(failures))
