@@ -33,19 +33,9 @@ private:
     std::unique_ptr<DisplayMode> m_platform;
 };
 
-class DeferredDisplayMode final : public DisplayMode {
-public:
-    ScreenSize screenSize() const override { return backend().screenSize(); }
-    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
-    bool switches(std::uint16_t width, std::uint16_t height) const override
-    {
-        return backend().switches(width, height);
-    }
-    Mode currentMode() const override { return backend().currentMode(); }
-    void restore(const Mode &mode) override { backend().restore(mode); }
-
+class DeferredDisplayMode final : public ForwardingDisplayMode {
 private:
-    DisplayMode &backend() const
+    DisplayMode &backend() const override
     {
         if (!m_platform && qGuiApp)
             m_platform = createPlatformDisplayMode();

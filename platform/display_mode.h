@@ -47,6 +47,22 @@ public:
     virtual void restore(const Mode &mode) { setSize(mode.size.width, mode.size.height); }
 };
 
+// A backend that hands every operation on to another, chosen as it is asked.
+class ForwardingDisplayMode : public DisplayMode {
+public:
+    ScreenSize screenSize() const override { return backend().screenSize(); }
+    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
+    bool switches(std::uint16_t width, std::uint16_t height) const override
+    {
+        return backend().switches(width, height);
+    }
+    Mode currentMode() const override { return backend().currentMode(); }
+    void restore(const Mode &mode) override { backend().restore(mode); }
+
+protected:
+    virtual DisplayMode &backend() const = 0;
+};
+
 // Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb
 // platform), the system call on Windows, and one that only reports the
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no

@@ -93,7 +93,7 @@ Display *toolkitConnection()
 // The lab's backend: the XRandR one made on the start's connection goes on
 // on the toolkit's once that one is closed; where the start made none, the
 // platform's, from the moment the toolkit runs.
-class StartedDisplayMode final : public DisplayMode {
+class StartedDisplayMode final : public ForwardingDisplayMode {
 public:
     // `onStart` is the XRandR backend on the start's connection, or, where
     // the server said it switches nothing, the one that only reports.
@@ -103,17 +103,8 @@ public:
     {
     }
 
-    ScreenSize screenSize() const override { return backend().screenSize(); }
-    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
-    bool switches(std::uint16_t width, std::uint16_t height) const override
-    {
-        return backend().switches(width, height);
-    }
-    Mode currentMode() const override { return backend().currentMode(); }
-    void restore(const Mode &mode) override { backend().restore(mode); }
-
 private:
-    DisplayMode &backend() const
+    DisplayMode &backend() const override
     {
         if (m_xrandr && !m_start->display) {
             // Between the start's connection and the toolkit's nothing can
