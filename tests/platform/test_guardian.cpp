@@ -100,6 +100,10 @@ private:
 
 bool onPrivateServer() { return qEnvironmentVariableIsSet("WITH_XORG_LOG"); }
 
+// The display the guardians of the fake backends are told of: the private
+// server's, or, headless, none at all (see main).
+std::string labDisplay() { return qgetenv("DISPLAY").toStdString(); }
+
 ScreenSize rootSize()
 {
     Display *display = XOpenDisplay(nullptr);
@@ -235,7 +239,7 @@ void TestGuardian::startedBeforeTheSwitchAndReleasedByTheRestore()
 {
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     QCOMPARE(childCount(), 0);
 
     mode.switchTo({1024, 768});
@@ -256,7 +260,7 @@ void TestGuardian::noGuardianWhereNothingSwitches()
 {
     auto inner = std::make_unique<FakeMode>(false, false);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     mode.restoreSaved();
     QCOMPARE(fake->childrenAtRequest, (std::vector<int>{0, 0}));
@@ -267,7 +271,7 @@ void TestGuardian::aRefusedSwitchReleasesIt()
 {
     // The backend thought it could, the server said no.
     auto inner = std::make_unique<FakeMode>(true, false);
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     QCOMPARE(mode.guardianPid(), pid_t(0));
     QCOMPARE(childCount(), 0);
@@ -279,7 +283,7 @@ void TestGuardian::askedAgainItChangesNothing()
     // is made: the mode saved stays the one shown before the first.
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     const pid_t guardian = mode.guardianPid();
     mode.switchTo({1024, 768});
@@ -300,7 +304,7 @@ void TestGuardian::askedAgainItChangesNothing()
 
 void TestGuardian::aKilledGuardianIsReapedAndReplaced()
 {
-    display::GuardedDisplayMode mode(std::make_unique<FakeMode>(true, true), std::string());
+    display::GuardedDisplayMode mode(std::make_unique<FakeMode>(true, true), labDisplay());
     mode.switchTo({1024, 768});
     const pid_t first = mode.guardianPid();
     QVERIFY(first > 0);
@@ -319,7 +323,7 @@ void TestGuardian::theSavedModeComesBackWholeFromTheLab()
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
     fake->refresh = 72190;
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     fake->refresh = 75030;
     QCOMPARE(mode.saved(), std::optional(display::Mode{{1280, 1024}, 72190}));
@@ -345,7 +349,7 @@ void TestGuardian::foundThroughAPathOfItsOwn()
     QVERIFY(found->starts_with('/'));
     QVERIFY(!QString::fromStdString(*found).startsWith(dir.path()));
     QVERIFY(QFileInfo(QString::fromStdString(*found)).isExecutable());
-    auto guardian = app::Guardian::start(std::string(), {{1280, 1024}});
+    auto guardian = app::Guardian::start(labDisplay(), {{1280, 1024}});
     QVERIFY(guardian);
     std::ifstream comm("/proc/" + std::to_string(guardian->pid()) + "/comm");
     std::string name;
@@ -443,6 +447,11 @@ void TestGuardian::terminalSignalsDoNotEndIt()
 
 int main(int argc, char **argv)
 {
+    // Headless, a guardian left behind by a failing check must find no
+    // display to set: the desktop this runs on is never touched. On the
+    // private server, that server is the one.
+    if (!onPrivateServer())
+        qunsetenv("DISPLAY");
     // The guardian's death is noticed through the event loop.
     QCoreApplication application(argc, argv);
     TestGuardian test;

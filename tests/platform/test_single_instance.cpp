@@ -30,6 +30,34 @@ std::vector<char *> arguments(std::vector<std::string> &storage)
     return argv;
 }
 
+// A child of the test, ended and reaped however the test ends.
+class Child {
+public:
+    explicit Child(pid_t pid = 0) : m_pid(pid) {}
+    ~Child() { end(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    void operator=(pid_t pid)
+    {
+        end();
+        m_pid = pid;
+    }
+    pid_t pid() const { return m_pid; }
+    // Reaped already by the test.
+    void reaped() { m_pid = 0; }
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -280,8 +308,8 @@ private slots:
         const std::string where = dir.path().toStdString();
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
+        Child holder(::fork());
+        if (holder.pid() == 0) {
             app::SingleInstance held(where, ":5");
             held.publishWindow(42);
             const char byte = held.held() ? 1 : 0;
@@ -294,8 +322,7 @@ private slots:
         QCOMPARE(byte, char(1));
         QVERIFY(!app::SingleInstance(where, ":5").held());
 
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
+        holder.end();
         app::SingleInstance next(where, ":5");
         QVERIFY(next.held());
         QCOMPARE(app::SingleInstance(where, ":5").holdersWindow(0), std::nullopt);
@@ -312,8 +339,8 @@ private slots:
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
+        Child holder(::fork());
+        if (holder.pid() == 0) {
             app::SingleInstance held(where, ":5");
             // The lock's file stays open in the "guardian" after exec-less fork.
             const pid_t guardian = ::fork();
@@ -324,18 +351,22 @@ private slots:
             [[maybe_unused]] const auto n = ::write(ready[1], &guardian, sizeof guardian);
             ::_exit(0);
         }
-        pid_t guardian = 0;
-        QCOMPARE(::read(ready[0], &guardian, sizeof guardian), ssize_t(sizeof guardian));
-        ::waitpid(holder, nullptr, 0);
-        QVERIFY(::kill(guardian, 0) == 0);
+        pid_t guardianPid = 0;
+        QCOMPARE(::read(ready[0], &guardianPid, sizeof guardianPid), ssize_t(sizeof guardianPid));
+        // Ours once its parent has gone (this test is its subreaper).
+        Child guardian(guardianPid);
+        ::waitpid(holder.pid(), nullptr, 0);
+        holder.reaped();
+        const pid_t guardianId = guardian.pid();
+        QVERIFY(::kill(guardianId, 0) == 0);
 
         // The wait is made longer than any delay of this machine, so the
         // outcome hangs on the guardian's end alone, not on the pause.
         std::atomic<bool> killed = false;
-        std::thread ender([guardian, &killed] {
+        std::thread ender([guardianId, &killed] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             killed = true;
-            ::kill(guardian, SIGKILL);
+            ::kill(guardianId, SIGKILL);
         });
         app::SingleInstance next({where}, ":5", std::chrono::hours(1));
         // It got the lock only once the guardian had been told to end.
@@ -344,7 +375,8 @@ private slots:
         QVERIFY(waited);
         QVERIFY(next.held());
         int status = 0;
-        QCOMPARE(::waitpid(guardian, &status, 0), guardian);
+        QCOMPARE(::waitpid(guardianId, &status, 0), guardianId);
+        guardian.reaped();
         QVERIFY(WIFSIGNALED(status));
         ::close(ready[0]);
         ::close(ready[1]);
