@@ -13,7 +13,8 @@
 
 namespace app {
 
-// The platform Qt will end on: the list from the -platform argument,
+// The platform Qt will end on: the list from the -platform argument (the
+// last, where it is given twice, as Qt reads it),
 // QT_QPA_PLATFORM, or Qt's default for the session (Wayland, then X11, in a
 // Wayland session, except under GNOME, where Qt keeps to X11), followed as Qt
 // follows it: an entry for Wayland is passed over where `waylandUsable` says
@@ -28,8 +29,9 @@ std::string platformQtWillUse(int argc, char **argv, const char *qpaPlatform, co
 // Qt has a Wayland platform plugin to reach it with.
 bool waylandUsable();
 
-// The X display Qt's xcb platform will open: the -display argument, else
-// DISPLAY. Empty when neither names one.
+// The X display Qt's xcb platform will open: the -display argument (the
+// last, where it is given twice, as Qt reads it), else DISPLAY, which an
+// empty argument also means. Empty when neither names one.
 std::string x11DisplayName(int argc, char **argv, const char *displayVariable);
 
 // The part of a display name that tells one server from another, the same

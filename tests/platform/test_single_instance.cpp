@@ -94,6 +94,14 @@ private slots:
         QTest::newRow("the argument's list") << QStringList{"-platform", "wayland;xcb"} << "offscreen" << "" << false << "xcb" << "";
         QTest::newRow("two dashes") << QStringList{"--platform", "minimal"} << "" << "" << false << "minimal" << "";
         QTest::newRow("an argument without a value") << QStringList{"-platform"} << "" << "" << false << "xcb" << "";
+        QTest::newRow("given twice: the last") << QStringList{"-platform", "xcb", "-platform", "offscreen"} << "" << ""
+                                               << false << "offscreen" << "";
+        QTest::newRow("given twice, two dashes") << QStringList{"--platform", "offscreen", "-platform", "xcb"}
+                                                 << "" << "" << false << "xcb" << "";
+        QTest::newRow("the value of another option") << QStringList{"-qwindowtitle", "-platform", "offscreen"}
+                                                     << "" << "" << false << "xcb" << "";
+        QTest::newRow("its own value, though it looks like one")
+            << QStringList{"-platform", "-platform", "offscreen"} << "" << "" << false << "-platform" << "";
     }
 
     void platformQtWillUse()
@@ -115,15 +123,41 @@ private slots:
                  platform);
     }
 
+    void displayName_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("variable"); // "-" for unset
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the variable") << QStringList() << ":3" << ":3";
+        QTest::newRow("neither") << QStringList() << "-" << "";
+        QTest::newRow("the argument") << QStringList{"-display", ":7.0"} << ":3" << ":7.0";
+        QTest::newRow("two dashes") << QStringList{"--display", ":7"} << ":3" << ":7";
+        QTest::newRow("given twice: the last") << QStringList{"-display", ":271", "-display", ":270"} << ":3"
+                                               << ":270";
+        QTest::newRow("empty: the variable") << QStringList{"-display", ""} << ":3" << ":3";
+        QTest::newRow("empty, last") << QStringList{"-display", ":7", "-display", ""} << ":3" << ":3";
+        QTest::newRow("without a value") << QStringList{"-display"} << ":3" << ":3";
+        QTest::newRow("the platform's value") << QStringList{"-platform", "-display", ":7"} << ":3" << ":3";
+        QTest::newRow("the value of another option") << QStringList{"-qwindowtitle", "-display", ":7"} << ":3"
+                                                     << ":3";
+        QTest::newRow("the name's value") << QStringList{"-name", "-display", ":7"} << ":3" << ":3";
+        QTest::newRow("among others") << QStringList{"-platform", "xcb", "-display", ":7", "--keep-display"}
+                                      << ":3" << ":7";
+    }
+
     void displayName()
     {
-        std::vector<std::string> plain{"ohmlab"};
-        std::vector<char *> argv = arguments(plain);
-        QCOMPARE(app::x11DisplayName(1, argv.data(), ":3"), std::string(":3"));
-        QCOMPARE(app::x11DisplayName(1, argv.data(), nullptr), std::string());
-        std::vector<std::string> given{"ohmlab", "-display", ":7.0"};
-        argv = arguments(given);
-        QCOMPARE(app::x11DisplayName(3, argv.data(), ":3"), std::string(":7.0"));
+        QFETCH(QStringList, args);
+        QFETCH(QString, variable);
+        QFETCH(QString, name);
+        std::vector<std::string> storage{"ohmlab"};
+        for (const QString &a : args)
+            storage.push_back(a.toStdString());
+        std::vector<char *> argv = arguments(storage);
+        const std::string v = variable.toStdString();
+        QCOMPARE(QString::fromStdString(
+                     app::x11DisplayName(int(storage.size()), argv.data(), variable == "-" ? nullptr : v.c_str())),
+                 name);
     }
 
     void displayKey_data()
