@@ -45,6 +45,10 @@ public:
     // Shows `mode` again: that very mode where the screen still offers it,
     // else its size at the refresh rate nearest to it.
     virtual void restore(const Mode &mode) { setSize(mode.size.width, mode.size.height); }
+    // True when the screen shows what restore(mode) sets: `mode`'s size, or,
+    // where the backend shows another mode in place of one that is gone,
+    // that one.
+    virtual bool shows(const Mode &mode) const { return screenSize() == mode.size; }
 };
 
 // A backend that hands every operation on to another, chosen as it is asked.
@@ -58,6 +62,7 @@ public:
     }
     Mode currentMode() const override { return backend().currentMode(); }
     void restore(const Mode &mode) override { backend().restore(mode); }
+    bool shows(const Mode &mode) const override { return backend().shows(mode); }
 
 protected:
     virtual DisplayMode &backend() const = 0;

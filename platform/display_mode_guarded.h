@@ -10,7 +10,8 @@
 //    program says so once on stderr and switches all the same. One that dies
 //    meanwhile is reaped at once and another takes its place.
 //  - restoreSaved() is the way back: the saved mode itself (its refresh rate
-//    too), and the guardian released.
+//    too), and the guardian released once the screen shows it; where it does
+//    not, the guardian stays to set it once the program has ended.
 //  - When the program ends through exit() with the switch still in effect
 //    (Qt does so on a broken X connection), the saved mode is restored first
 //    through a new connection of its own, and the guardian is released.
@@ -47,6 +48,7 @@ public:
     bool switches(std::uint16_t width, std::uint16_t height) const override;
     Mode currentMode() const override;
     void restore(const Mode &mode) override;
+    bool shows(const Mode &mode) const override;
 
     // Saves the mode shown now and switches to `size`. Asked again for the
     // same size while that saved mode is held, it changes nothing: the mode

@@ -108,6 +108,12 @@ std::optional<SwitchPlan> planSwitch(const ScreenState &state, unsigned width, u
 // whole screen's size where none shows anything.
 Mode shownMode(const ScreenState &state);
 
+// Where the switched output no longer has a mode of `wanted`'s size (taken
+// away while the lab ran), the size of the mode that stands in for it: the
+// output's preferred one, the first it lists. Nothing where that size is
+// still there, or where the output lists no mode.
+std::optional<ScreenSize> standInSize(const ScreenState &state, const Mode &wanted);
+
 // The state after `plan` for width x height was carried out.
 ScreenState afterSwitch(ScreenState state, const SwitchPlan &plan, unsigned width, unsigned height);
 

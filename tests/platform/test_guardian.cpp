@@ -75,6 +75,8 @@ public:
     void restore(const display::Mode &mode) override
     {
         restored.push_back(mode);
+        if (stuck)
+            return;
         setSize(mode.size.width, mode.size.height);
         refresh = mode.refreshMilliHz;
     }
@@ -92,6 +94,7 @@ public:
     std::uint32_t refresh = 60020;
     std::vector<int> childrenAtRequest;
     std::vector<display::Mode> restored;
+    bool stuck = false; // restore() sets nothing
 
 private:
     bool m_canSwitch;
@@ -175,6 +178,7 @@ private slots:
     void aRefusedSwitchReleasesIt();
     void askedAgainItChangesNothing();
 
+    void notSetBackTheGuardianStays();
     void aKilledGuardianIsReapedAndReplaced();
     void theSavedModeComesBackWholeFromTheLab();
     void foundThroughAPathOfItsOwn();
@@ -299,6 +303,32 @@ void TestGuardian::askedAgainItChangesNothing()
     QCOMPARE(fake->current, (ScreenSize{1024, 768}));
     QCOMPARE(mode.saved()->size, (ScreenSize{1280, 1024}));
     mode.restoreSaved();
+    QCOMPARE(childCount(), 0);
+}
+
+void TestGuardian::notSetBackTheGuardianStays()
+{
+    // A backend that switched but cannot set the mode back: released, the
+    // guardian would leave the screen switched.
+    auto inner = std::make_unique<FakeMode>(true, true);
+    FakeMode *fake = inner.get();
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
+    mode.switchTo({1024, 768});
+    const pid_t guardian = mode.guardianPid();
+    QVERIFY(guardian > 0);
+    fake->stuck = true;
+    mode.restoreSaved();
+    QCOMPARE(fake->current, (ScreenSize{1024, 768}));
+    QCOMPARE(mode.guardianPid(), guardian);
+    QVERIFY(exists(guardian));
+    QVERIFY(mode.saved());
+
+    // Asked again once it can: set back, and released.
+    fake->stuck = false;
+    mode.restoreSaved();
+    QCOMPARE(fake->current, (ScreenSize{1280, 1024}));
+    QCOMPARE(mode.guardianPid(), pid_t(0));
+    QVERIFY(!exists(guardian));
     QCOMPARE(childCount(), 0);
 }
 
