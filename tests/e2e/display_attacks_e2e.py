@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The display against a user who starts the lab oddly, or changes the
+server under it.
+
+    display_attacks_e2e.py SCENARIO OHMLAB --shots DIR
+
+Run under tests/xorg/with-xorg.sh. Scenarios:
+
+  repeated-options  -platform and -display given twice: the last counts, as
+                    Qt reads them; the lab switches only the display it
+                    draws on, and its guardian watches that one
+  empty-display     -display '': the display DISPLAY names, locked as that
+                    name, switched and set back
+  removed-mode      the mode saved at the switch taken off the output during
+                    the lesson: its preferred mode comes back, after SIGTERM
+                    and after SIGKILL, said once on stderr, and nobody claims
+                    to have set the mode that is gone
+
+A second server, where a scenario needs one, is started here through
+with-xorg.sh and stopped however the scenario ends.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ohmlab_e2e as e2e  # noqa: E402
+import display_safety_e2e as safety  # noqa: E402
+from ohmlab_e2e import Failure, step, run, wait_for, expect_mode, wait_mode  # noqa: E402
+
+START_SIZE = e2e.START_SIZE
+LAB_SIZE = e2e.LAB_SIZE
+WITH_XORG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xorg", "with-xorg.sh")
+
+
+class SecondServer:
+    """Another private Xorg, for as long as the with-block runs."""
+
+    def __init__(self, *options):
+        self.options = options
+        self.proc = None
+        self.display = None
+
+    def __enter__(self):
+        # The command on it prints where it is and waits for its stdin to close.
+        waiter = [sys.executable, "-c",
+                  "import os, sys; print(os.environ['DISPLAY'], flush=True); sys.stdin.read()"]
+        self.proc = subprocess.Popen(["bash", WITH_XORG, "-q", *self.options, "--", *waiter],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline().strip()
+        if not line.startswith(":"):
+            self.__exit__(None, None, None)
+            raise Failure(f"the second server did not start (with-xorg said {line!r})")
+        self.display = line
+        step(f"a second server on {self.display}")
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc is None:
+            return False
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            self.proc.terminate()
+            self.proc.wait(20)
+        self.proc = None
+        return False
+
+    def mode(self):
+        return e2e_mode_on(self.display)
+
+
+def e2e_mode_on(display):
+    """The screen's size on another display, as xrandr reports it."""
+    out = subprocess.run(["xrandr", "--current"], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=10).stdout
+    found = re.search(r"current (\d+) x (\d+)", out)
+    if not found:
+        raise Failure(f"xrandr on {display} reported no size:\n{out}")
+    return int(found.group(1)), int(found.group(2))
+
+
+def handles_sigterm(pid):
+    """True once the process catches SIGTERM (the lab sets its handler once
+    the window is made)."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return (int(line.split()[1], 16) >> (signal.SIGTERM - 1)) & 1 == 1
+    except OSError:
+        pass
+    return False
+
+
+def start_lab(lab, args, env=None, stderr=None):
+    """The lab with these arguments, its window looked for on this display."""
+    step(f"start {lab.exe} {' '.join(repr(a) for a in args)}")
+    lab.proc = subprocess.Popen([lab.exe, *args], env=env or lab.env, stdin=subprocess.DEVNULL,
+                                stderr=stderr)
+    lab.window = wait_for("the lab's window", lab._find_window, 20, 0.05)
+
+
+def end_by(lab, sig):
+    lab.proc.send_signal(sig)
+    status = lab.wait_exit(10)
+    step(f"ended by {sig.name}: status {status}")
+    return status
+
+
+def scenario_repeated_options(lab, tmp):
+    step("--- -platform xcb -platform offscreen: Qt draws off screen, the display is left alone")
+    watch = safety.ModeWatch(tmp)
+    proc = subprocess.Popen([lab.exe, "-platform", "xcb", "-platform", "offscreen"], env=lab.env,
+                            stdin=subprocess.DEVNULL)
+    lab.proc = proc
+    wait_for("the lab to run (its SIGTERM handler set)", lambda: handles_sigterm(proc.pid)
+             or proc.poll() is not None, 20, 0.02)
+    if proc.poll() is not None:
+        raise Failure(f"the lab ended at once with status {proc.returncode}")
+    if safety.guardians_of(proc.pid):
+        raise Failure("a guardian runs though nothing is switched")
+    if end_by(lab, signal.SIGTERM) != 0:
+        raise Failure("the lab did not end cleanly")
+    watch.mark()
+    modes = watch.modes()
+    watch.stop()
+    step(f"modes set: {modes}")
+    if modes:
+        raise Failure(f"the display was switched though Qt drew off screen: {modes}")
+    expect_mode(START_SIZE, "after the lab ended")
+
+    here = os.environ["DISPLAY"]
+    with SecondServer() as other:
+        step(f"--- -display {other.display} -display {here}: drawn on {here}, {other.display} untouched")
+        start_lab(lab, ["-display", other.display, "-display", here])
+        guardian = safety.guardians_of(lab.proc.pid)
+        wait_mode(LAB_SIZE, f"on {here}, where the lab draws")
+        if other.mode() != START_SIZE:
+            raise Failure(f"{other.display} was switched to {other.mode()}")
+        step(f"{other.display} stays at {e2e.fmt_size(START_SIZE)}")
+        if len(guardian) != 1:
+            raise Failure(f"the lab has {len(guardian)} guardians")
+        safety.kill_and_expect_restore(lab, guardian[0], (START_SIZE, None))
+        if other.mode() != START_SIZE:
+            raise Failure(f"{other.display} is at {other.mode()} after the lab's end")
+
+        step(f"--- -display {here} -display {other.display}: drawn on {other.display}, {here} untouched")
+        lab.proc = subprocess.Popen([lab.exe, "-display", here, "-display", other.display], env=lab.env,
+                                    stdin=subprocess.DEVNULL)
+        wait_for(f"{other.display} at {e2e.fmt_size(LAB_SIZE)}", lambda: other.mode() == LAB_SIZE
+                 or lab.proc.poll() is not None, 20, 0.05)
+        if lab.proc.poll() is not None:
+            raise Failure(f"the lab ended with status {lab.proc.returncode}")
+        expect_mode(START_SIZE, f"on {here}, where the lab does not draw")
+        guardian = wait_for("the lab's guardian", lambda: safety.guardians_of(lab.proc.pid), 5, 0.02)
+        lab.proc.send_signal(signal.SIGKILL)
+        lab.wait_exit(10)
+        wait_for(f"{other.display} back at {e2e.fmt_size(START_SIZE)}", lambda: other.mode() == START_SIZE,
+                 safety.RESTORE_BOUND, 0.01)
+        code = safety.reap_guardian(guardian[0], 5)
+        if code != safety.GUARDIAN_RESTORED:
+            raise Failure(f"the guardian ended with status {code}")
+        expect_mode(START_SIZE, f"on {here} after the lab's end")
+
+
+def scenario_empty_display(lab, tmp):
+    expect_mode(START_SIZE, "before start")
+    start_lab(lab, ["-display", ""])
+    guardian = lab.guardian()
+    wait_mode(LAB_SIZE, "while the lab runs")
+
+    step("--- a second copy, started without -display: the same server, so it ends")
+    second = subprocess.run([lab.exe], env=lab.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            timeout=20)
+    step(f"the second copy ended with status {second.returncode}")
+    if second.returncode != 0:
+        raise Failure(f"the second copy ended with status {second.returncode}: {second.stderr}")
+    windows = run(["xdotool", "search", "--name", e2e.TITLE], check=False).split()
+    if windows != [lab.window]:
+        raise Failure(f"windows titled like the lab: {windows}")
+    if lab.proc.poll() is not None:
+        raise Failure(f"the first copy ended ({lab.proc.returncode})")
+
+    if end_by(lab, signal.SIGTERM) != 0:
+        raise Failure("the lab did not end cleanly")
+    expect_mode(START_SIZE, "as soon as the lab ended")
+    safety.expect_reaped_by_lab(guardian)
+
+
+# 1200 x 900 at 60 Hz, by the CVT formula (cvt 1200 900 60).
+MADE_MODE = ("1200x900", "88.75", "1200", "1272", "1392", "1584", "900", "903", "913", "934",
+             "-hsync", "+vsync")
+
+
+def output_and_modes():
+    """The output that shows, and the sizes it lists, in its order."""
+    out = run(["xrandr", "--current"])
+    name = None
+    sizes = []
+    for line in out.splitlines():
+        if not line.startswith(" ") and " connected" in line:
+            if name is not None:
+                break
+            name = line.split()[0]
+        elif name is not None and line.startswith("   "):
+            w, h = re.match(r"\s+(\d+)x(\d+)", line).groups()
+            sizes.append((int(w), int(h)))
+    if name is None:
+        raise Failure(f"no output shows:\n{out}")
+    return name, sizes
+
+
+def scenario_removed_mode(lab, tmp):
+    output, listed = output_and_modes()
+    preferred = listed[0]
+    step(f"output {output}, its preferred mode {e2e.fmt_size(preferred)}")
+    made = (1200, 900)
+    for how in (signal.SIGTERM, signal.SIGKILL):
+        step(f"--- started at {e2e.fmt_size(made)}, that mode taken away, ended by {how.name}")
+        run(["xrandr", "--newmode", *MADE_MODE])
+        run(["xrandr", "--addmode", output, MADE_MODE[0]])
+        run(["xrandr", "--output", output, "--mode", MADE_MODE[0]])
+        wait_mode(made, "before start")
+        errors = open(os.path.join(tmp, f"stderr-{how.name}"), "w+")
+        start_lab(lab, [], stderr=errors)
+        guardian = lab.guardian()
+        wait_mode(LAB_SIZE, "while the lab runs")
+        run(["xrandr", "--delmode", output, MADE_MODE[0]])
+        run(["xrandr", "--rmmode", MADE_MODE[0]])
+        step(f"{MADE_MODE[0]} taken off {output}")
+        lab.proc.send_signal(how)
+        lab.wait_exit(10)
+        wait_for(f"{e2e.fmt_size(preferred)} in its place", lambda: e2e.screen_mode()[0] == preferred,
+                 safety.RESTORE_BOUND if how == signal.SIGKILL else 5, 0.01)
+        if how == signal.SIGKILL:
+            code = safety.reap_guardian(guardian, 5)
+            if code != safety.GUARDIAN_RESTORED:
+                raise Failure(f"the guardian ended with status {code}")
+        else:
+            safety.expect_reaped_by_lab(guardian)
+        expect_mode(preferred, "after the end")
+        errors.seek(0)
+        lines = errors.read().splitlines()
+        errors.close()
+        step(f"stderr: {lines}")
+        gone = [line for line in lines if "1200x900 is gone" in line]
+        if len(gone) != 1 or f"{preferred[0]}x{preferred[1]}" not in gone[0]:
+            raise Failure(f"expected one line saying 1200x900 is gone and what stands in: {lines}")
+        if any("1200x900" in line and "again" in line for line in lines):
+            raise Failure(f"a line claims 1200x900 was set again: {lines}")
+
+
+SCENARIOS = {
+    "repeated-options": scenario_repeated_options,
+    "empty-display": scenario_empty_display,
+    "removed-mode": scenario_removed_mode,
+}
+
+
+def main():
+    args = e2e.scenario_args(__doc__, list(SCENARIOS))
+    exe = os.path.abspath(args.ohmlab)
+
+    def scenario(env, tmp, labs):
+        # A guardian that outlives the lab comes to us.
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        PR_SET_CHILD_SUBREAPER = 36
+        libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        lab = safety.Lab(exe, args.shots, env)
+        labs.append(lab)
+        SCENARIOS[args.scenario](lab, tmp)
+
+    return e2e.drive(args.scenario, args.shots, scenario,
+                     tools=e2e.X_TOOLS + ("xev", "xprop"),
+                     prefix="ohmlab-attacks.", drop=("WAYLAND_DISPLAY",))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
