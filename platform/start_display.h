@@ -41,9 +41,11 @@ public:
     StartDisplay &operator=(const StartDisplay &) = delete;
 
     // The exit status when the program must end now: 1 where the display
-    // cannot be opened (a line on stderr says which), 0 where another copy
-    // runs.
+    // cannot be opened (see unopened()), 0 where another copy runs.
     std::optional<int> mustEnd() const { return m_exitStatus; }
+    // The display that could not be opened, for the program to say so in
+    // the user's language: its name, empty where none was named.
+    const std::optional<std::string> &unopened() const { return m_unopened; }
 
     // Once the toolkit runs: where it did open X11 after all though another
     // platform was foreseen, the same checks now, so that a switch is never
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::string m_name;
     std::optional<int> m_exitStatus;
+    std::optional<std::string> m_unopened;
 };
 
 } // namespace display

@@ -5,6 +5,7 @@
 #include "platform/font_config.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
+#include "start/display_messages.h"
 #include "start/options.h"
 #include "start/start_scale.h"
 #include "window/error_text.h"
@@ -32,8 +33,14 @@ int main(int argc, char **argv)
 
     // The display the toolkit will draw on, opened before it starts, and the
     // only copy on it: another one is brought to the front instead.
+    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     display::StartDisplay screen(argc, argv);
-    if (const std::optional<int> end = screen.mustEnd())
+    const auto endNow = [&]() -> std::optional<int> {
+        if (const std::optional<std::string> &name = screen.unopened())
+            std::fputs(app::cannotOpenDisplayText(english, *name).c_str(), stderr);
+        return screen.mustEnd();
+    };
+    if (const std::optional<int> end = endNow())
         return *end;
 
     // The scale, from what the screen says, read once: the toolkit fixes its
@@ -64,7 +71,7 @@ int main(int argc, char **argv)
     variables.restore();
     // Where Qt opened X11 after all, the lock and the guardian all the same.
     screen.toolkitStarted(QGuiApplication::platformName().toStdString());
-    if (const std::optional<int> end = screen.mustEnd()) {
+    if (const std::optional<int> end = endNow()) {
         display.restoreSaved();
         return *end;
     }

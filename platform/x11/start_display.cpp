@@ -133,8 +133,8 @@ struct PlatformScreen {
 
 struct StartDisplay::Platform {
     // Opens the display, takes the lock on it; the exit status where the
-    // program must end now.
-    std::optional<int> check();
+    // program must end now, and the name of a display that cannot be opened.
+    std::optional<int> check(std::optional<std::string> &unopened);
 
     std::string x11Name; // the display Qt's xcb platform would open
     bool checked = false;
@@ -149,7 +149,7 @@ StartDisplay::StartDisplay(int argc, char **argv) : m_platform(std::make_unique<
                                variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"),
                                &app::waylandUsable)
         == "xcb") {
-        m_exitStatus = m_platform->check();
+        m_exitStatus = m_platform->check(m_unopened);
         if (m_platform->checked)
             m_name = m_platform->x11Name;
     }
@@ -161,21 +161,18 @@ void StartDisplay::toolkitStarted(const std::string &platformName)
 {
     if (platformName != "xcb" || m_platform->checked || m_exitStatus)
         return;
-    m_exitStatus = m_platform->check();
+    m_exitStatus = m_platform->check(m_unopened);
     if (m_platform->checked)
         m_name = m_platform->x11Name;
     // Read before the toolkit's connection took its place; not used now.
     close();
 }
 
-std::optional<int> StartDisplay::Platform::check()
+std::optional<int> StartDisplay::Platform::check(std::optional<std::string> &unopened)
 {
     Display *display = XOpenDisplay(x11Name.empty() ? nullptr : x11Name.c_str());
     if (!display) {
-        if (x11Name.empty())
-            std::fprintf(stderr, "ohmlab: cannot open a display: DISPLAY is not set\n");
-        else
-            std::fprintf(stderr, "ohmlab: cannot open display %s\n", x11Name.c_str());
+        unopened = x11Name;
         return 1;
     }
     checked = true;

@@ -16,6 +16,10 @@ Run under tests/xorg/with-xorg.sh. Scenarios:
                     and after SIGKILL, said once on stderr, and nobody claims
                     to have set the mode that is gone
 
+  no-display-language  no display to open: the one line on stderr in the
+                    language --help speaks (Russian, English under an
+                    English locale), exit status 1
+
 A second server, where a scenario needs one, is started here through
 with-xorg.sh and stopped however the scenario ends.
 """
@@ -256,7 +260,35 @@ def scenario_removed_mode(lab, tmp):
             raise Failure(f"a line claims 1200x900 was set again: {lines}")
 
 
+def scenario_no_display_language(lab, tmp):
+    unused = next(n for n in range(979, 999) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    base = {k: v for k, v in lab.env.items() if k not in ("DISPLAY", "LC_ALL", "LC_MESSAGES", "LANG")}
+    # Written out here, as a reader of the terminal sees them.
+    cases = (
+        ({}, None, "ohmlab: не удаётся открыть дисплей: переменная DISPLAY не задана"),
+        ({"LANG": "ru_RU.UTF-8"}, f":{unused}", f"ohmlab: не удаётся открыть дисплей :{unused}"),
+        ({"LANG": "en_US.UTF-8"}, None, "ohmlab: cannot open a display: DISPLAY is not set"),
+        ({"LC_ALL": "en_GB.UTF-8", "LANG": "ru_RU.UTF-8"}, f":{unused}", f"ohmlab: cannot open display :{unused}"),
+        ({"LC_MESSAGES": "ru_RU.UTF-8", "LANG": "en_US.UTF-8"}, None,
+         "ohmlab: не удаётся открыть дисплей: переменная DISPLAY не задана"),
+    )
+    for extra, display, line in cases:
+        env = dict(base, **extra)
+        if display:
+            env["DISPLAY"] = display
+        step(f"--- {extra or 'no locale'}, DISPLAY {display or 'unset'}")
+        done = subprocess.run([lab.exe], env=env, capture_output=True, text=True, timeout=20,
+                              stdin=subprocess.DEVNULL)
+        lines = done.stderr.splitlines()
+        step(f"exit status {done.returncode}, stderr {lines}")
+        if done.returncode != 1:
+            raise Failure(f"exit status {done.returncode}, expected 1")
+        if lines != [line]:
+            raise Failure(f"expected {[line]} on stderr, got {lines}")
+
+
 SCENARIOS = {
+    "no-display-language": scenario_no_display_language,
     "repeated-options": scenario_repeated_options,
     "empty-display": scenario_empty_display,
     "removed-mode": scenario_removed_mode,
