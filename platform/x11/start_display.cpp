@@ -10,9 +10,11 @@
 #include <QString>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // After Qt: Xlib's macros must not reach Qt's headers.
@@ -49,13 +51,14 @@ std::vector<long> cardinals(Display *display, const char *name)
 }
 
 // Brings the other copy's window to the front: through the window manager
-// where there is one, and by itself where there is none.
-void raiseWindow(Display *display, Window window)
+// where there is one, and by itself where there is none. False where the
+// window is gone.
+bool raiseWindow(Display *display, Window window)
 {
     ErrorTrap trap(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || trap.sync() != 0)
-        return; // gone, or never ours
+        return false;
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -67,6 +70,7 @@ void raiseWindow(Display *display, Window window)
                &event);
     XMapRaised(display, window);
     trap.sync();
+    return true;
 }
 
 std::string variable(const char *name)
@@ -176,12 +180,25 @@ std::optional<int> StartDisplay::Platform::check(std::optional<std::string> &uno
         return 1;
     }
     checked = true;
-    lock = std::make_unique<app::SingleInstance>(app::lockDirectories(), x11Name);
-    if (!lock->held()) {
-        if (const std::optional<unsigned long> window = lock->holdersWindow(3000))
-            raiseWindow(display, *window);
-        XCloseDisplay(display);
-        return 0;
+    const std::vector<std::string> directories = app::lockDirectories();
+    lock = std::make_unique<app::SingleInstance>(directories, x11Name);
+    // The holder's window is brought to the front once it shows. A holder
+    // that ends meanwhile (killed while it started) leaves the lock to this
+    // copy, which is the lab then; one that shows nothing in time is left
+    // to itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!lock->held()) {
+        if (const std::optional<unsigned long> window = lock->holdersWindow(0);
+            window && raiseWindow(display, *window)) {
+            XCloseDisplay(display);
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            XCloseDisplay(display);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock = std::make_unique<app::SingleInstance>(directories, x11Name);
     }
     connection->display = display;
     return std::nullopt;

@@ -16,6 +16,10 @@ Run under tests/xorg/with-xorg.sh. Scenarios:
                     and after SIGKILL, said once on stderr, and nobody claims
                     to have set the mode that is gone
 
+  killed-first      the first copy killed while a second starts (20 trials,
+                    the first stopped before its window shows, then killed
+                    while the second waits for it): the second takes over,
+                    and each trial ends with exactly one lab
   no-display-language  no display to open: the one line on stderr in the
                     language --help speaks (Russian, English under an
                     English locale), exit status 1
@@ -30,6 +34,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ohmlab_e2e as e2e  # noqa: E402
@@ -260,6 +265,66 @@ def scenario_removed_mode(lab, tmp):
             raise Failure(f"a line claims 1200x900 was set again: {lines}")
 
 
+def lab_windows():
+    return run(["xdotool", "search", "--name", e2e.TITLE], check=False).split()
+
+
+def lock_holder():
+    """The process the lock file of this user and display names, or None."""
+    number = os.environ["DISPLAY"].split(":", 1)[1].split(".")[0]
+    try:
+        with open(f"/tmp/ohmlab-{os.getuid()}-_{int(number)}.lock") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def scenario_killed_first(lab, tmp):
+    import random
+    chance = random.Random(32)  # the same trials every run
+    for trial in range(1, 21):
+        meanwhile = chance.uniform(0.0, 0.3)
+        step(f"--- trial {trial}: the first stopped once it holds the lock, killed {meanwhile:.3f}s "
+             "into the second's start")
+        expect_mode(START_SIZE, "before the first starts")
+        first = subprocess.Popen([lab.exe], env=lab.env, stdin=subprocess.DEVNULL)
+        second = None
+        try:
+            wait_for("the first copy to hold the lock", lambda: lock_holder() == first.pid, 10, 0.0005)
+            first.send_signal(signal.SIGSTOP)
+            if lab_windows():
+                raise Failure("the first copy's window showed before it was stopped")
+            second = subprocess.Popen([lab.exe], env=lab.env, stdin=subprocess.DEVNULL)
+            lab.proc = second
+            deadline = time.monotonic() + meanwhile
+            while time.monotonic() < deadline and second.poll() is None:
+                time.sleep(0.005)
+            if second.poll() is not None:
+                raise Failure(f"the second copy ended ({second.returncode}) while the first was stopped")
+            first.send_signal(signal.SIGKILL)
+            first.wait(10)
+            # A guardian of the first, where it had switched already, restores first.
+            for guardian in safety.guardians_of(first.pid):
+                safety.reap_guardian(guardian, 5)
+            lab.window = wait_for("the second copy's window", lab._find_window, 20, 0.02)
+            windows = lab_windows()
+            if windows != [lab.window]:
+                raise Failure(f"windows titled like the lab: {windows}")
+            wait_mode(LAB_SIZE, "with the second copy as the lab")
+            guardians = safety.guardians_of(second.pid)
+            if len(guardians) != 1:
+                raise Failure(f"the second copy has {len(guardians)} guardians")
+            if end_by(lab, signal.SIGTERM) != 0:
+                raise Failure("the second copy did not end cleanly")
+            wait_mode(START_SIZE, "after the second copy ended")
+            safety.expect_reaped_by_lab(guardians[0])
+        finally:
+            for proc in (first, second):
+                if proc is not None and proc.poll() is None:
+                    proc.kill()
+                    proc.wait(5)
+
+
 def scenario_no_display_language(lab, tmp):
     unused = next(n for n in range(979, 999) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
     base = {k: v for k, v in lab.env.items() if k not in ("DISPLAY", "LC_ALL", "LC_MESSAGES", "LANG")}
@@ -288,6 +353,7 @@ def scenario_no_display_language(lab, tmp):
 
 
 SCENARIOS = {
+    "killed-first": scenario_killed_first,
     "no-display-language": scenario_no_display_language,
     "repeated-options": scenario_repeated_options,
     "empty-display": scenario_empty_display,
