@@ -54,7 +54,7 @@ public:
     // not one (another user's, a link, not a plain file) is never written,
     // and the next folder serves. `held()` is false when another copy has it.
     // A holder that has died (its guardian still restoring) is waited for a
-    // moment. Where no lock file can be made at all, the lab runs without one
+    // moment. Where no lock file can be made at all, it is held without one,
     // and says so.
     SingleInstance(const std::vector<std::string> &directories, const std::string &displayName,
                    std::chrono::milliseconds deadHolderWait = std::chrono::seconds(3));

@@ -15,7 +15,11 @@
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <iterator>
 #include <vector>
+
+#include <unistd.h>
 
 // After Qt: Xlib's macros must not reach Qt's headers.
 #include <X11/Xatom.h>
@@ -29,7 +33,7 @@ using x11::ErrorTrap;
 
 // The format-32 items of a root-window property of type CARDINAL; none where
 // it is missing or of another type or format.
-std::vector<long> cardinals(Display *display, const char *name)
+std::vector<long> cardinals(Display *display, Atom atom)
 {
     std::vector<long> values;
     Atom type = 0;
@@ -37,7 +41,6 @@ std::vector<long> cardinals(Display *display, const char *name)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    const Atom atom = XInternAtom(display, name, True);
     if (atom != 0
         && XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_CARDINAL, &type,
                               &format, &count, &after, &data) == Success
@@ -49,6 +52,103 @@ std::vector<long> cardinals(Display *display, const char *name)
         XFree(data);
     return values;
 }
+
+// The atoms the start asks of the server, all in one request.
+struct Atoms {
+    Atom lock = 0;        // the lab's selection: one lab per server for this user
+    Atom labWindow = 0;   // on the selection's owner: the lab's window, once it shows
+    Atom workArea = 0;
+    Atom currentDesktop = 0;
+
+    explicit Atoms(Display *display)
+    {
+        std::string lockName = "_OHMLAB_LAB_U" + std::to_string(::getuid());
+        char *names[] = {lockName.data(), const_cast<char *>("_OHMLAB_LAB_WINDOW"),
+                         const_cast<char *>("_NET_WORKAREA"), const_cast<char *>("_NET_CURRENT_DESKTOP")};
+        Atom atoms[std::size(names)] = {};
+        if (XInternAtoms(display, names, int(std::size(names)), False, atoms)) {
+            lock = atoms[0];
+            labWindow = atoms[1];
+            workArea = atoms[2];
+            currentDesktop = atoms[3];
+        }
+    }
+};
+
+// The lab's selection on the X server, beside the lock file: it holds one
+// lab per server for this user however the server is named, and where no
+// lock file of this user's own can be had. Its owner is a window on the
+// start's connection, which stays open while it is held; that window also
+// carries the lab's window, for a later copy to bring to the front.
+class ServerLock {
+public:
+    ServerLock(Display *display, const Atoms &atoms) : m_display(display), m_atoms(atoms) {}
+
+    // Takes it where no client owns it: under a grab, so that two copies
+    // asking at once cannot both find it free.
+    bool take()
+    {
+        if (m_held)
+            return true;
+        if (m_atoms.lock == 0)
+            return m_held = true; // the server gave no atom: as if alone
+        if (m_owner == 0) {
+            XSetWindowAttributes attributes = {};
+            attributes.override_redirect = True;
+            m_owner = XCreateWindow(m_display, DefaultRootWindow(m_display), -1, -1, 1, 1, 0, CopyFromParent,
+                                    InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+        }
+        XGrabServer(m_display);
+        const Window owner = XGetSelectionOwner(m_display, m_atoms.lock);
+        if (owner == 0)
+            XSetSelectionOwner(m_display, m_atoms.lock, m_owner, CurrentTime);
+        XUngrabServer(m_display);
+        XFlush(m_display);
+        return m_held = owner == 0;
+    }
+    bool held() const { return m_held; }
+
+    // The holder's window as it published it; nothing where there is no
+    // holder or it has published none yet.
+    std::optional<unsigned long> holdersWindow()
+    {
+        ErrorTrap trap(m_display);
+        const Window owner = m_atoms.lock ? XGetSelectionOwner(m_display, m_atoms.lock) : 0;
+        if (owner == 0)
+            return std::nullopt;
+        std::optional<unsigned long> window;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(m_display, owner, m_atoms.labWindow, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success
+            && data && type == XA_WINDOW && format == 32 && count == 1)
+            window = *reinterpret_cast<const unsigned long *>(data);
+        if (data)
+            XFree(data);
+        if (trap.sync() != 0)
+            return std::nullopt;
+        return window;
+    }
+
+    void publishWindow(unsigned long window)
+    {
+        if (!m_held || m_owner == 0)
+            return;
+        const unsigned long value = window;
+        XChangeProperty(m_display, m_owner, m_atoms.labWindow, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        XFlush(m_display);
+    }
+
+private:
+    Display *m_display;
+    Atoms m_atoms;
+    Window m_owner = 0;
+    bool m_held = false;
+};
 
 // Brings the other copy's window to the front: through the window manager
 // where there is one, and by itself where there is none. False where the
@@ -140,10 +240,20 @@ struct StartDisplay::Platform {
     // program must end now, and the name of a display that cannot be opened.
     std::optional<int> check(std::optional<std::string> &unopened);
 
+    ~Platform()
+    {
+        serverLock.reset();
+        if (lockConnection)
+            XCloseDisplay(lockConnection);
+    }
+
     std::string x11Name; // the display Qt's xcb platform would open
     bool checked = false;
     std::shared_ptr<StartConnection> connection = std::make_shared<StartConnection>();
     std::unique_ptr<app::SingleInstance> lock;
+    std::optional<Atoms> atoms;
+    std::unique_ptr<ServerLock> serverLock;
+    Display *lockConnection = nullptr; // the start's, kept for the selection once the start is done
 };
 
 StartDisplay::StartDisplay(int argc, char **argv) : m_platform(std::make_unique<Platform>())
@@ -180,25 +290,30 @@ std::optional<int> StartDisplay::Platform::check(std::optional<std::string> &uno
         return 1;
     }
     checked = true;
+    atoms.emplace(display);
+    serverLock = std::make_unique<ServerLock>(display, *atoms);
     const std::vector<std::string> directories = app::lockDirectories();
-    lock = std::make_unique<app::SingleInstance>(directories, x11Name);
-    // The holder's window is brought to the front once it shows. A holder
-    // that ends meanwhile (killed while it started) leaves the lock to this
-    // copy, which is the lab then; one that shows nothing in time is left
-    // to itself.
+    // The selection first, then the file. The holder's window is brought to
+    // the front once it shows. A holder that ends meanwhile (killed while it
+    // started) leaves the locks to this copy, which is the lab then; one that
+    // shows nothing in time is left to itself.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!lock->held()) {
-        if (const std::optional<unsigned long> window = lock->holdersWindow(0);
-            window && raiseWindow(display, *window)) {
-            XCloseDisplay(display);
-            return 0;
+    for (;;) {
+        if (serverLock->take()) {
+            if (!lock || !lock->held())
+                lock = std::make_unique<app::SingleInstance>(directories, x11Name);
+            if (lock->held())
+                break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        std::optional<unsigned long> window = serverLock->holdersWindow();
+        if (!window && lock)
+            window = lock->holdersWindow(0);
+        if ((window && raiseWindow(display, *window)) || std::chrono::steady_clock::now() >= deadline) {
+            serverLock.reset();
             XCloseDisplay(display);
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        lock = std::make_unique<app::SingleInstance>(directories, x11Name);
     }
     connection->display = display;
     return std::nullopt;
@@ -220,9 +335,14 @@ std::unique_ptr<DisplayMode> StartDisplay::displayMode(const std::optional<Scree
 
 void StartDisplay::close()
 {
-    if (m_platform->connection->display)
-        XCloseDisplay(m_platform->connection->display);
-    m_platform->connection->display = nullptr;
+    Display *display = std::exchange(m_platform->connection->display, nullptr);
+    if (!display)
+        return;
+    // The selection is held for as long as its connection is open.
+    if (m_platform->serverLock && m_platform->serverLock->held())
+        m_platform->lockConnection = display;
+    else
+        XCloseDisplay(display);
 }
 
 int StartDisplay::lockFd() const { return m_platform->lock ? m_platform->lock->lockFd() : -1; }
@@ -231,6 +351,8 @@ void StartDisplay::windowShown(unsigned long window)
 {
     if (m_platform->lock)
         m_platform->lock->publishWindow(window);
+    if (m_platform->serverLock)
+        m_platform->serverLock->publishWindow(window);
 }
 
 std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
@@ -260,8 +382,9 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
     }
     reading.platform = std::move(screenState);
     reading.screenNow = output.size();
-    reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, "_NET_WORKAREA"),
-                                                              cardinals(display, "_NET_CURRENT_DESKTOP")),
+    const Atoms &atoms = *m_platform->atoms;
+    reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, atoms.workArea),
+                                                              cardinals(display, atoms.currentDesktop)),
                                          output);
     return reading;
 }

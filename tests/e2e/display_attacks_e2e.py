@@ -20,6 +20,13 @@ Run under tests/xorg/with-xorg.sh. Scenarios:
                     the first stopped before its window shows, then killed
                     while the second waits for it): the second takes over,
                     and each trial ends with exactly one lab
+  two-names         one server by another name (localhost:N, 127.0.0.1:N,
+                    [::1]:N, tcp/localhost:N, unix/:N, the host's name):
+                    of two copies started at once by the two names, one
+                    runs; a copy started later by the other name raises it
+                    (run on a server that listens on TCP: --listen-tcp)
+  squatted          another user owns the lock file's name and the private
+                    fallback folder, XDG_RUNTIME_DIR unset: still one copy
   no-display-language  no display to open: the one line on stderr in the
                     language --help speaks (Russian, English under an
                     English locale), exit status 1
@@ -279,10 +286,21 @@ def lock_holder():
         return None
 
 
+def server_answers():
+    try:
+        subprocess.run(["xprop", "-root", "-len", "0", "_NET_WORKAREA"], capture_output=True, timeout=0.5)
+        return True
+    except subprocess.TimeoutExpired:
+        return False
+
+
 def scenario_killed_first(lab, tmp):
     import random
     chance = random.Random(32)  # the same trials every run
-    for trial in range(1, 21):
+    trial = 0
+    voided = 0
+    while trial < 20:
+        trial += 1
         meanwhile = chance.uniform(0.0, 0.3)
         step(f"--- trial {trial}: the first stopped once it holds the lock, killed {meanwhile:.3f}s "
              "into the second's start")
@@ -292,8 +310,25 @@ def scenario_killed_first(lab, tmp):
         try:
             wait_for("the first copy to hold the lock", lambda: lock_holder() == first.pid, 10, 0.0005)
             first.send_signal(signal.SIGSTOP)
+            # Stopped within a grab of the server (its switch), it would
+            # hold every client: let it on a little and stop it again.
+            while not server_answers():
+                first.send_signal(signal.SIGCONT)
+                time.sleep(0.002)
+                first.send_signal(signal.SIGSTOP)
             if lab_windows():
-                raise Failure("the first copy's window showed before it was stopped")
+                voided += 1
+                if voided > 10:
+                    raise Failure("the first copy's window showed before it could be stopped, ten times")
+                step("its window showed before it was stopped: the trial again")
+                trial -= 1
+                guardians = safety.guardians_of(first.pid)
+                first.kill()
+                first.wait(5)
+                for guardian in guardians:
+                    safety.reap_guardian(guardian, 5)
+                wait_mode(START_SIZE, "after the void trial")
+                continue
             second = subprocess.Popen([lab.exe], env=lab.env, stdin=subprocess.DEVNULL)
             lab.proc = second
             deadline = time.monotonic() + meanwhile
@@ -301,10 +336,11 @@ def scenario_killed_first(lab, tmp):
                 time.sleep(0.005)
             if second.poll() is not None:
                 raise Failure(f"the second copy ended ({second.returncode}) while the first was stopped")
+            # A guardian of the first, where it had switched already, restores first.
+            guardians = safety.guardians_of(first.pid)
             first.send_signal(signal.SIGKILL)
             first.wait(10)
-            # A guardian of the first, where it had switched already, restores first.
-            for guardian in safety.guardians_of(first.pid):
+            for guardian in guardians:
                 safety.reap_guardian(guardian, 5)
             lab.window = wait_for("the second copy's window", lab._find_window, 20, 0.02)
             windows = lab_windows()
@@ -323,6 +359,103 @@ def scenario_killed_first(lab, tmp):
                 if proc is not None and proc.poll() is None:
                     proc.kill()
                     proc.wait(5)
+
+
+def local_names():
+    number = os.environ["DISPLAY"].split(":", 1)[1].split(".")[0]
+    return [f"localhost:{number}", f"127.0.0.1:{number}", f"[::1]:{number}", f"tcp/localhost:{number}",
+            f"unix/:{number}", f"{os.uname().nodename}:{number}"]
+
+
+def one_lab_of(procs, lab):
+    """Of copies started at once, exactly one runs, with one window; the
+    others end by themselves with status 0. The one that runs becomes lab's."""
+    wait_for("all but one to end by themselves",
+             lambda: sum(p.poll() is not None for p in procs) == len(procs) - 1, 20, 0.02)
+    ended = [p for p in procs if p.poll() is not None]
+    if any(p.returncode != 0 for p in ended):
+        raise Failure(f"a copy ended with status {[p.returncode for p in ended]}")
+    lab.proc = next(p for p in procs if p.poll() is None)
+    lab.window = wait_for("the window of the one that runs", lab._find_window, 20, 0.05)
+    windows = lab_windows()
+    if windows != [lab.window]:
+        raise Failure(f"windows titled like the lab: {windows}")
+    wait_mode(LAB_SIZE, "while the one copy runs")
+
+
+def scenario_two_names(lab, tmp):
+    here = os.environ["DISPLAY"]
+    for other in local_names():
+        reachable = subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=other), capture_output=True,
+                                   timeout=10).returncode == 0
+        if not reachable:
+            raise Failure(f"the server does not answer as {other}: run with --listen-tcp")
+        for names in ((here, other), (other, here)):
+            step(f"--- {names[0]} and {names[1]} at once")
+            expect_mode(START_SIZE, "before start")
+            procs = [subprocess.Popen([lab.exe], env=dict(lab.env, DISPLAY=n), stdin=subprocess.DEVNULL)
+                     for n in names]
+            try:
+                one_lab_of(procs, lab)
+                step(f"--- then {names[1]} alone, while one runs")
+                later = subprocess.run([lab.exe], env=dict(lab.env, DISPLAY=names[1]), stdin=subprocess.DEVNULL,
+                                       capture_output=True, text=True, timeout=20)
+                if later.returncode != 0 or lab_windows() != [lab.window]:
+                    raise Failure(f"the later copy ended with {later.returncode}, windows {lab_windows()}")
+                if end_by(lab, signal.SIGTERM) != 0:
+                    raise Failure("the lab did not end cleanly")
+                wait_mode(START_SIZE, "after the lab ended")
+            finally:
+                for p in procs:
+                    if p.poll() is None:
+                        p.kill()
+                        p.wait(5)
+
+
+NOBODY = 65534
+
+
+def scenario_squatted(lab, tmp):
+    number = int(os.environ["DISPLAY"].split(":", 1)[1].split(".")[0])
+    uid = os.getuid()
+    lock = f"/tmp/ohmlab-{uid}-_{number}.lock"
+    folder = f"/tmp/ohmlab-{uid}.d"
+    if uid == NOBODY:
+        raise Failure("run as another user than nobody")
+    folder_was = os.stat(folder) if os.path.isdir(folder) else None
+    env = {k: v for k, v in lab.env.items() if k != "XDG_RUNTIME_DIR"}
+    try:
+        with open(lock, "w") as f:
+            f.write("theirs\n")
+        os.chown(lock, NOBODY, NOBODY)
+        if folder_was is None:
+            os.mkdir(folder, 0o700)
+        os.chown(folder, NOBODY, NOBODY)
+        step(f"{lock} and {folder} are nobody's; XDG_RUNTIME_DIR unset")
+        for count in (2, 5):
+            step(f"--- {count} copies at once")
+            expect_mode(START_SIZE, "before start")
+            procs = [subprocess.Popen([lab.exe], env=env, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                     for _ in range(count)]
+            try:
+                one_lab_of(procs, lab)
+                if end_by(lab, signal.SIGTERM) != 0:
+                    raise Failure("the lab did not end cleanly")
+                wait_mode(START_SIZE, "after the lab ended")
+            finally:
+                for p in procs:
+                    if p.poll() is None:
+                        p.kill()
+                        p.wait(5)
+        with open(lock) as f:
+            if f.read() != "theirs\n":
+                raise Failure("the other user's file was written")
+    finally:
+        os.unlink(lock)
+        if folder_was is None:
+            os.rmdir(folder)
+        else:
+            os.chown(folder, folder_was.st_uid, folder_was.st_gid)
 
 
 def scenario_no_display_language(lab, tmp):
@@ -353,6 +486,8 @@ def scenario_no_display_language(lab, tmp):
 
 
 SCENARIOS = {
+    "two-names": scenario_two_names,
+    "squatted": scenario_squatted,
     "killed-first": scenario_killed_first,
     "no-display-language": scenario_no_display_language,
     "repeated-options": scenario_repeated_options,
@@ -376,7 +511,7 @@ def main():
         SCENARIOS[args.scenario](lab, tmp)
 
     return e2e.drive(args.scenario, args.shots, scenario,
-                     tools=e2e.X_TOOLS + ("xev", "xprop"),
+                     tools=e2e.X_TOOLS + ("xev", "xprop", "xdpyinfo"),
                      prefix="ohmlab-attacks.", drop=("WAYLAND_DISPLAY",))
 
 
