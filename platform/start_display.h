@@ -59,9 +59,11 @@ public:
     // The lock, for the guardian to share; -1 where there is none.
     int lockFd() const;
 
-    // What the display says, for the mode switch to `labMode`; nothing where
-    // there is no connection.
-    std::optional<ScreenReading> read(ScreenSize labMode) const;
+    // What the display says, for the mode switch to `labMode` (`switches`:
+    // the switch is to be made where the output offers it, and the panels'
+    // share is fitted to the output as it will be then); nothing where there
+    // is no connection.
+    std::optional<ScreenReading> read(ScreenSize labMode, bool switches) const;
 
     // The lab's display backend, made once for the whole run. Given what
     // read() said, it switches by that, on the connection that read it, and

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     // The scale, from what the screen says, read once: the toolkit fixes its
     // own factor when the application object is made.
     const display::ScreenSize labMode{quint16(app::kLabMode.width()), quint16(app::kLabMode.height())};
-    const std::optional<display::ScreenReading> reading = screen.read(labMode);
+    const std::optional<display::ScreenReading> reading = screen.read(labMode, !options.keepDisplay);
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
     for (const QByteArray &note : scale.notes)
         std::fprintf(stderr, "%s\n", note.constData());

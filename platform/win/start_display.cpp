@@ -12,7 +12,7 @@ StartDisplay::StartDisplay(int, char **) {}
 StartDisplay::~StartDisplay() = default;
 void StartDisplay::toolkitStarted(const std::string &) {}
 int StartDisplay::lockFd() const { return -1; }
-std::optional<ScreenReading> StartDisplay::read(ScreenSize) const { return std::nullopt; }
+std::optional<ScreenReading> StartDisplay::read(ScreenSize, bool) const { return std::nullopt; }
 std::unique_ptr<DisplayMode> StartDisplay::displayMode(const std::optional<ScreenReading> &)
 {
     return createDeferredPlatformDisplayMode();

@@ -53,24 +53,51 @@ std::vector<long> cardinals(Display *display, Atom atom)
     return values;
 }
 
+// The window a _NET_SUPPORTING_WM_CHECK of `window` names; nothing where
+// there is none, or no such window.
+std::optional<unsigned long> checkWindow(Display *display, Window window, Atom check)
+{
+    if (check == 0)
+        return std::nullopt;
+    ErrorTrap trap(display);
+    std::optional<unsigned long> named;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
+            == Success
+        && data && type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<const unsigned long *>(data);
+    if (data)
+        XFree(data);
+    if (trap.caught() != 0)
+        return std::nullopt;
+    return named;
+}
+
 // The atoms the start asks of the server, all in one request.
 struct Atoms {
     Atom lock = 0;        // the lab's selection: one lab per server for this user
     Atom labWindow = 0;   // on the selection's owner: the lab's window, once it shows
     Atom workArea = 0;
     Atom currentDesktop = 0;
+    Atom wmCheck = 0;
 
     explicit Atoms(Display *display)
     {
         std::string lockName = "_OHMLAB_LAB_U" + std::to_string(::getuid());
         char *names[] = {lockName.data(), const_cast<char *>("_OHMLAB_LAB_WINDOW"),
-                         const_cast<char *>("_NET_WORKAREA"), const_cast<char *>("_NET_CURRENT_DESKTOP")};
+                         const_cast<char *>("_NET_WORKAREA"), const_cast<char *>("_NET_CURRENT_DESKTOP"),
+                         const_cast<char *>("_NET_SUPPORTING_WM_CHECK")};
         Atom atoms[std::size(names)] = {};
         if (XInternAtoms(display, names, int(std::size(names)), False, atoms)) {
             lock = atoms[0];
             labWindow = atoms[1];
             workArea = atoms[2];
             currentDesktop = atoms[3];
+            wmCheck = atoms[4];
         }
     }
 };
@@ -355,7 +382,7 @@ void StartDisplay::windowShown(unsigned long window)
         m_platform->serverLock->publishWindow(window);
 }
 
-std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
+std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode, bool switches) const
 {
     Display *display = m_platform->connection->display;
     if (!display)
@@ -382,10 +409,20 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
     }
     reading.platform = std::move(screenState);
     reading.screenNow = output.size();
+    // The panels' share, where a window manager that runs says so, carried
+    // over to the output as the window will be shown on it.
     const Atoms &atoms = *m_platform->atoms;
-    reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, atoms.workArea),
-                                                              cardinals(display, atoms.currentDesktop)),
-                                         output);
+    const std::vector<long> workArea = cardinals(display, atoms.workArea);
+    if (!workArea.empty()) {
+        const std::optional<unsigned long> named = checkWindow(display, DefaultRootWindow(display), atoms.wmCheck);
+        if (app::windowManagerLive(named, named ? checkWindow(display, Window(*named), atoms.wmCheck) : std::nullopt)) {
+            const QMargins insets = app::workAreaInsets(
+                app::currentWorkArea(workArea, cardinals(display, atoms.currentDesktop)), output);
+            const bool switching = switches && reading.offersLabMode;
+            reading.insets = app::insetsFittedTo(
+                insets, switching ? QSize(labMode.width, labMode.height) : output.size());
+        }
+    }
     return reading;
 }
 

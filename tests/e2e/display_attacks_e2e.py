@@ -27,6 +27,10 @@ Run under tests/xorg/with-xorg.sh. Scenarios:
                     (run on a server that listens on TCP: --listen-tcp)
   squatted          another user owns the lock file's name and the private
                     fallback folder, XDG_RUNTIME_DIR unset: still one copy
+  work-areas        _NET_WORKAREA in range but not for the screen the window
+                    is shown on (640 512 640 512), and one a window manager
+                    that died left behind: the window stands as with none;
+                    a panel of a manager that runs is kept to its edge
   no-display-language  no display to open: the one line on stderr in the
                     language --help speaks (Russian, English under an
                     English locale), exit status 1
@@ -89,6 +93,59 @@ class SecondServer:
 
     def mode(self):
         return e2e_mode_on(self.display)
+
+
+class WindowManagerCheck:
+    """What a running window manager publishes for clients to know it runs:
+    a window of its own named by the root's _NET_SUPPORTING_WM_CHECK, which
+    names itself. Kept on a connection of the test's own for as long as the
+    with-block runs; `stale` leaves the root's property behind at the end, as
+    a manager that died does."""
+
+    def __init__(self, stale=False):
+        import ctypes
+        self.ctypes = ctypes
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                               ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                               ctypes.c_ulong]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.stale = stale
+        self.display = None
+
+    def __enter__(self):
+        c = self.ctypes
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("no connection for the window manager's check window")
+        root = self.x.XDefaultRootWindow(self.display)
+        self.window = self.x.XCreateSimpleWindow(self.display, root, -10, -10, 1, 1, 0, 0, 0)
+        check = self.x.XInternAtom(self.display, b"_NET_SUPPORTING_WM_CHECK", 0)
+        xa_window = 33  # XA_WINDOW
+        value = c.c_ulong(self.window)
+        for on in (root, self.window):
+            self.x.XChangeProperty(self.display, on, check, xa_window, 32, 0, c.byref(value), 1)
+        self.x.XSync(self.display, 0)
+        step(f"a window manager's check window 0x{self.window:x}")
+        return self
+
+    def __exit__(self, *exc):
+        if self.display:
+            if not self.stale:
+                run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            self.x.XCloseDisplay(self.display)  # its window goes with it
+            self.display = None
+        return False
 
 
 def e2e_mode_on(display):
@@ -458,6 +515,79 @@ def scenario_squatted(lab, tmp):
             os.chown(folder, folder_was.st_uid, folder_was.st_gid)
 
 
+def window_geometry(lab):
+    values = dict(line.split("=", 1) for line in run(["xdotool", "getwindowgeometry", "--shell",
+                                                      lab.window]).split())
+    return (int(values["X"]), int(values["Y"])), (int(values["WIDTH"]), int(values["HEIGHT"]))
+
+
+def placed(lab, args, when):
+    """Where the lab's client stands and its size, started with args."""
+    start_lab(lab, args)
+    where = window_geometry(lab)
+    step(f"{when}: client at {where[0]}, {e2e.fmt_size(where[1])}")
+    if end_by(lab, signal.SIGTERM) != 0:
+        raise Failure("the lab did not end cleanly")
+    wait_mode(START_SIZE, "after the lab ended")
+    return where
+
+
+def set_work_area(values):
+    run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+         ",".join(str(v) for v in values)])
+
+
+def scenario_work_areas(lab, tmp):
+    # 1008 x 695 with its frame, centred on 1024 x 768; without a window
+    # manager the client stands where the frame would.
+    alone = ((1024 - 1008) // 2, (768 - 695) // 2), e2e.CLIENT_SIZE
+    for args in ([], ["--keep-display"]):
+        run(["xprop", "-root", "-remove", "_NET_WORKAREA"], check=False)
+        control = placed(lab, args, f"{args or 'switched'}, no work area")
+        if not args and control != alone:
+            raise Failure(f"without a work area the client is at {control}, expected {alone}")
+
+        step(f"--- {args}: 640 512 640 512, a manager running")
+        set_work_area([640, 512, 640, 512])
+        with WindowManagerCheck():
+            got = placed(lab, args, "640 512 640 512")
+        if not args and got != control:
+            # After the switch to 1024 x 768 that area leaves less than half.
+            raise Failure(f"the client is at {got}, expected {control} as with no work area")
+        (x, y), (w, h) = got
+        if args and not (x >= 640 and y >= 512 and x + w <= START_SIZE[0] and y + h <= START_SIZE[1]):
+            # The screen kept at its size: the area is half of it each way,
+            # and the window stands whole within it.
+            raise Failure(f"the client at {got} is not within the work area")
+
+        step(f"--- {args}: a panel of 24 rows left by a manager that died")
+        set_work_area([0, 0, START_SIZE[0], START_SIZE[1] - 24])
+        with WindowManagerCheck(stale=True):
+            pass
+        got = placed(lab, args, "stale work area")
+        if got != control:
+            raise Failure(f"the client is at {got}, expected {control} as with no work area")
+        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+        step(f"--- {args}: 1024 x 768 left by a manager that died")
+        set_work_area([0, 0, 1024, 768])
+        with WindowManagerCheck(stale=True):
+            pass
+        got = placed(lab, args, "stale 1024 x 768")
+        if got != control:
+            raise Failure(f"the client is at {got}, expected {control} as with no work area")
+        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+    step("--- a panel of 24 rows at the bottom, a manager running: kept to that edge after the switch")
+    set_work_area([0, 0, START_SIZE[0], START_SIZE[1] - 24])
+    with WindowManagerCheck():
+        got = placed(lab, [], "panel of 24 rows")
+    expected = (alone[0][0], (768 - 24 - 695) // 2), e2e.CLIENT_SIZE
+    if got != expected:
+        raise Failure(f"the client is at {got}, expected {expected}")
+    run(["xprop", "-root", "-remove", "_NET_WORKAREA"], check=False)
+
+
 def scenario_no_display_language(lab, tmp):
     unused = next(n for n in range(979, 999) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
     base = {k: v for k, v in lab.env.items() if k not in ("DISPLAY", "LC_ALL", "LC_MESSAGES", "LANG")}
@@ -486,6 +616,7 @@ def scenario_no_display_language(lab, tmp):
 
 
 SCENARIOS = {
+    "work-areas": scenario_work_areas,
     "two-names": scenario_two_names,
     "squatted": scenario_squatted,
     "killed-first": scenario_killed_first,

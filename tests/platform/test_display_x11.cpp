@@ -161,7 +161,7 @@ private slots:
         char *argv[] = {program, option, name.data(), nullptr};
         display::StartDisplay screen(3, argv);
         QVERIFY(!screen.mustEnd());
-        const std::optional<display::ScreenReading> reading = screen.read({1024, 768});
+        const std::optional<display::ScreenReading> reading = screen.read({1024, 768}, true);
         QVERIFY(reading);
         QVERIFY(reading->offersLabMode);
         QCOMPARE(reading->screenNow, QSize(1280, 1024));
