@@ -424,20 +424,34 @@ def local_names():
             f"unix/:{number}", f"{os.uname().nodename}:{number}"]
 
 
-def one_lab_of(procs, lab):
-    """Of copies started at once, exactly one runs, with one window; the
-    others end by themselves with status 0. The one that runs becomes lab's."""
-    wait_for("all but one to end by themselves",
-             lambda: sum(p.poll() is not None for p in procs) == len(procs) - 1, 20, 0.02)
-    ended = [p for p in procs if p.poll() is not None]
-    if any(p.returncode != 0 for p in ended):
-        raise Failure(f"a copy ended with status {[p.returncode for p in ended]}")
-    lab.proc = next(p for p in procs if p.poll() is None)
-    lab.window = wait_for("the window of the one that runs", lab._find_window, 20, 0.05)
-    windows = lab_windows()
-    if windows != [lab.window]:
-        raise Failure(f"windows titled like the lab: {windows}")
-    wait_mode(LAB_SIZE, "while the one copy runs")
+def one_lab_from(lab, envs, meanwhile=None, stderr=None):
+    """Copies started at once, one in each environment: exactly one runs,
+    with one window, the others end by themselves with status 0. Then
+    meanwhile(), and the one that runs is ended by SIGTERM, which sets the
+    mode back. Every copy is ended however this ends."""
+    procs = [subprocess.Popen([lab.exe], env=env, stdin=subprocess.DEVNULL, stderr=stderr) for env in envs]
+    try:
+        wait_for("all but one to end by themselves",
+                 lambda: sum(p.poll() is not None for p in procs) == len(procs) - 1, 20, 0.02)
+        ended = [p for p in procs if p.poll() is not None]
+        if any(p.returncode != 0 for p in ended):
+            raise Failure(f"a copy ended with status {[p.returncode for p in ended]}")
+        lab.proc = next(p for p in procs if p.poll() is None)
+        lab.window = wait_for("the window of the one that runs", lab._find_window, 20, 0.05)
+        windows = lab_windows()
+        if windows != [lab.window]:
+            raise Failure(f"windows titled like the lab: {windows}")
+        wait_mode(LAB_SIZE, "while the one copy runs")
+        if meanwhile:
+            meanwhile()
+        if end_by(lab, signal.SIGTERM) != 0:
+            raise Failure("the lab did not end cleanly")
+        wait_mode(START_SIZE, "after the lab ended")
+    finally:
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait(5)
 
 
 def scenario_two_names(lab, tmp):
@@ -450,23 +464,15 @@ def scenario_two_names(lab, tmp):
         for names in ((here, other), (other, here)):
             step(f"--- {names[0]} and {names[1]} at once")
             expect_mode(START_SIZE, "before start")
-            procs = [subprocess.Popen([lab.exe], env=dict(lab.env, DISPLAY=n), stdin=subprocess.DEVNULL)
-                     for n in names]
-            try:
-                one_lab_of(procs, lab)
-                step(f"--- then {names[1]} alone, while one runs")
-                later = subprocess.run([lab.exe], env=dict(lab.env, DISPLAY=names[1]), stdin=subprocess.DEVNULL,
-                                       capture_output=True, text=True, timeout=20)
-                if later.returncode != 0 or lab_windows() != [lab.window]:
-                    raise Failure(f"the later copy ended with {later.returncode}, windows {lab_windows()}")
-                if end_by(lab, signal.SIGTERM) != 0:
-                    raise Failure("the lab did not end cleanly")
-                wait_mode(START_SIZE, "after the lab ended")
-            finally:
-                for p in procs:
-                    if p.poll() is None:
-                        p.kill()
-                        p.wait(5)
+
+            def later(name=names[1]):
+                step(f"--- then {name} alone, while one runs")
+                done = subprocess.run([lab.exe], env=dict(lab.env, DISPLAY=name), stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, timeout=20)
+                if done.returncode != 0 or lab_windows() != [lab.window]:
+                    raise Failure(f"the later copy ended with {done.returncode}, windows {lab_windows()}")
+
+            one_lab_from(lab, [dict(lab.env, DISPLAY=n) for n in names], later)
 
 
 NOBODY = 65534
@@ -492,18 +498,7 @@ def scenario_squatted(lab, tmp):
         for count in (2, 5):
             step(f"--- {count} copies at once")
             expect_mode(START_SIZE, "before start")
-            procs = [subprocess.Popen([lab.exe], env=env, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                     for _ in range(count)]
-            try:
-                one_lab_of(procs, lab)
-                if end_by(lab, signal.SIGTERM) != 0:
-                    raise Failure("the lab did not end cleanly")
-                wait_mode(START_SIZE, "after the lab ended")
-            finally:
-                for p in procs:
-                    if p.poll() is None:
-                        p.kill()
-                        p.wait(5)
+            one_lab_from(lab, [env] * count, stderr=subprocess.DEVNULL)
         with open(lock) as f:
             if f.read() != "theirs\n":
                 raise Failure("the other user's file was written")
