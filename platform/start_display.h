@@ -53,8 +53,9 @@ public:
     // backend made by displayMode() goes on on the toolkit's connection.
     void toolkitStarted(const std::string &platformName);
 
-    // The display's name once it is checked and shared, for connections of
-    // the lab's own; empty where there is none to share.
+    // The name of the display the toolkit opens where it draws on X11, for
+    // connections of the lab's own (the guardian's); empty where none is
+    // named (DISPLAY unset, or another platform).
     const std::string &name() const { return m_name; }
     // The lock, for the guardian to share; -1 where there is none.
     int lockFd() const;

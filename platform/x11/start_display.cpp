@@ -286,14 +286,14 @@ struct StartDisplay::Platform {
 StartDisplay::StartDisplay(int argc, char **argv) : m_platform(std::make_unique<Platform>())
 {
     m_platform->x11Name = app::x11DisplayName(argc, argv, std::getenv("DISPLAY"));
+    // Known before it is checked: where Qt opens X11 only once it runs, the
+    // guardian must still watch the display it opens.
+    m_name = m_platform->x11Name;
     if (app::platformQtWillUse(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                                variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"),
                                &app::waylandUsable)
-        == "xcb") {
+        == "xcb")
         m_exitStatus = m_platform->check(m_unopened);
-        if (m_platform->checked)
-            m_name = m_platform->x11Name;
-    }
 }
 
 StartDisplay::~StartDisplay() { close(); }
@@ -303,8 +303,6 @@ void StartDisplay::toolkitStarted(const std::string &platformName)
     if (platformName != "xcb" || m_platform->checked || m_exitStatus)
         return;
     m_exitStatus = m_platform->check(m_unopened);
-    if (m_platform->checked)
-        m_name = m_platform->x11Name;
     // Read before the toolkit's connection took its place; not used now.
     close();
 }
