@@ -54,12 +54,12 @@ std::vector<long> cardinals(Display *display, Atom atom)
 }
 
 // The window a _NET_SUPPORTING_WM_CHECK of `window` names; nothing where
-// there is none, or no such window.
+// there is none, or no such window. Under the caller's ErrorTrap: a window
+// that is gone must not end the program.
 std::optional<unsigned long> checkWindow(Display *display, Window window, Atom check)
 {
     if (check == 0)
         return std::nullopt;
-    ErrorTrap trap(display);
     std::optional<unsigned long> named;
     Atom type = 0;
     int format = 0;
@@ -72,8 +72,6 @@ std::optional<unsigned long> checkWindow(Display *display, Window window, Atom c
         named = *reinterpret_cast<const unsigned long *>(data);
     if (data)
         XFree(data);
-    if (trap.caught() != 0)
-        return std::nullopt;
     return named;
 }
 
