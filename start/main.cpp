@@ -20,10 +20,11 @@
 int main(int argc, char **argv)
 {
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+    // What is said before the window, in the user's language.
+    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     if (options.action != app::Options::Action::Run) {
-        const std::string text = options.action == app::Options::Action::Help
-            ? app::helpText(app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
-            : app::versionText();
+        const std::string text = options.action == app::Options::Action::Help ? app::helpText(english)
+                                                                               : app::versionText();
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -33,7 +34,6 @@ int main(int argc, char **argv)
 
     // The display the toolkit will draw on, opened before it starts, and the
     // only copy on it: another one is brought to the front instead.
-    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     display::StartDisplay screen(argc, argv);
     const auto endNow = [&]() -> std::optional<int> {
         if (const std::optional<std::string> &name = screen.unopened())
