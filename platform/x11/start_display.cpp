@@ -1,7 +1,6 @@
 #include "platform/start_display.h"
 
 #include "platform/desktop_values.h"
-#include "platform/display_mode_guarded.h"
 #include "platform/single_instance.h"
 #include "platform/xrandr/display_mode_x11.h"
 
