@@ -2,8 +2,9 @@
 
 // The display the lab starts on, settled before the toolkit starts: that
 // there is one to draw on, that this is the only copy of the lab on it, and
-// what it says of its screen. Read on a connection of its own, closed again
-// before the toolkit opens its own.
+// what it says of its screen. Read on a connection of its own, done with
+// before the toolkit opens its own (on X11 it stays open, idle, as the owner
+// of the lab's selection on the server).
 
 #include "platform/display_mode.h"
 
@@ -74,7 +75,8 @@ public:
     // moment the toolkit runs.
     std::unique_ptr<DisplayMode> displayMode(const std::optional<ScreenReading> &reading);
 
-    // Done before the toolkit starts.
+    // Done with the start's connection, before the toolkit starts: the
+    // backend goes on on the toolkit's.
     void close();
 
     // Tells a later copy where to find this one's window.
