@@ -52,12 +52,12 @@ std::vector<long> cardinals(Display *display, Atom atom)
     return values;
 }
 
-// The window a _NET_SUPPORTING_WM_CHECK of `window` names; nothing where
-// there is none, or no such window. Under the caller's ErrorTrap: a window
-// that is gone must not end the program.
-std::optional<unsigned long> checkWindow(Display *display, Window window, Atom check)
+// The window a WINDOW property of `window` names; nothing where there is
+// none, or no such window. Under the caller's ErrorTrap: a window that is
+// gone must not end the program.
+std::optional<unsigned long> windowNamed(Display *display, Window window, Atom property)
 {
-    if (check == 0)
+    if (property == 0 || window == 0)
         return std::nullopt;
     std::optional<unsigned long> named;
     Atom type = 0;
@@ -65,8 +65,8 @@ std::optional<unsigned long> checkWindow(Display *display, Window window, Atom c
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
-            == Success
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success
         && data && type == XA_WINDOW && format == 32 && count == 1)
         named = *reinterpret_cast<const unsigned long *>(data);
     if (data)
@@ -138,20 +138,7 @@ public:
     {
         ErrorTrap trap(m_display);
         const Window owner = m_atoms.lock ? XGetSelectionOwner(m_display, m_atoms.lock) : 0;
-        if (owner == 0)
-            return std::nullopt;
-        std::optional<unsigned long> window;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, owner, m_atoms.labWindow, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                               &after, &data) == Success
-            && data && type == XA_WINDOW && format == 32 && count == 1)
-            window = *reinterpret_cast<const unsigned long *>(data);
-        if (data)
-            XFree(data);
+        const std::optional<unsigned long> window = windowNamed(m_display, owner, m_atoms.labWindow);
         if (trap.sync() != 0)
             return std::nullopt;
         return window;
@@ -409,8 +396,8 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode, bool switche
     const Atoms &atoms = *m_platform->atoms;
     const std::vector<long> workArea = cardinals(display, atoms.workArea);
     if (!workArea.empty()) {
-        const std::optional<unsigned long> named = checkWindow(display, DefaultRootWindow(display), atoms.wmCheck);
-        if (app::windowManagerLive(named, named ? checkWindow(display, Window(*named), atoms.wmCheck) : std::nullopt)) {
+        const std::optional<unsigned long> named = windowNamed(display, DefaultRootWindow(display), atoms.wmCheck);
+        if (app::windowManagerLive(named, named ? windowNamed(display, Window(*named), atoms.wmCheck) : std::nullopt)) {
             const QMargins insets = app::workAreaInsets(
                 app::currentWorkArea(workArea, cardinals(display, atoms.currentDesktop)), output);
             const bool switching = switches && reading.offersLabMode;

@@ -555,23 +555,16 @@ def scenario_work_areas(lab, tmp):
             # and the window stands whole within it.
             raise Failure(f"the client at {got} is not within the work area")
 
-        step(f"--- {args}: a panel of 24 rows left by a manager that died")
-        set_work_area([0, 0, START_SIZE[0], START_SIZE[1] - 24])
-        with WindowManagerCheck(stale=True):
-            pass
-        got = placed(lab, args, "stale work area")
-        if got != control:
-            raise Failure(f"the client is at {got}, expected {control} as with no work area")
-        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
-
-        step(f"--- {args}: 1024 x 768 left by a manager that died")
-        set_work_area([0, 0, 1024, 768])
-        with WindowManagerCheck(stale=True):
-            pass
-        got = placed(lab, args, "stale 1024 x 768")
-        if got != control:
-            raise Failure(f"the client is at {got}, expected {control} as with no work area")
-        run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        for what, area in (("a panel of 24 rows", [0, 0, START_SIZE[0], START_SIZE[1] - 24]),
+                           ("1024 x 768", [0, 0, 1024, 768])):
+            step(f"--- {args}: {what} left by a manager that died")
+            set_work_area(area)
+            with WindowManagerCheck(stale=True):
+                pass
+            got = placed(lab, args, f"stale: {what}")
+            if got != control:
+                raise Failure(f"the client is at {got}, expected {control} as with no work area")
+            run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], check=False)
 
     step("--- a panel of 24 rows at the bottom, a manager running: kept to that edge after the switch")
     set_work_area([0, 0, START_SIZE[0], START_SIZE[1] - 24])
