@@ -1,6 +1,7 @@
 // What another client of the display may write on the root window, and what
 // the user's environment may hold, read as the lab reads it at start:
-// _NET_WORKAREA and _NET_CURRENT_DESKTOP as Xlib hands them over, the
+// _NET_WORKAREA and _NET_CURRENT_DESKTOP as Xlib hands them over and the
+// insets they give fitted to the screen the window is shown on, the
 // resource string's Xft.dpi, the toolkit's scale variables, and the error
 // box's rows of whatever text a pasted field gives. Nothing may crash, wrap
 // or overflow, and every value let through lies within its range.
@@ -59,6 +60,24 @@ void workArea(FuzzedDataProvider &in)
                       && insets.left() + insets.right() <= output.width() / 2 + 1
                       && insets.top() + insets.bottom() <= output.height() / 2 + 1,
                   "insets beyond half the output", detail);
+
+    // Carried over to the output as the window is shown on it (after the
+    // switch), or any insets another source hands over: what they leave
+    // is at least half of it and never empty.
+    const QSize target(in.ConsumeIntegralInRange<int>(0, 40000), in.ConsumeIntegralInRange<int>(0, 40000));
+    const QMargins given = in.ConsumeBool()
+        ? insets
+        : QMargins(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>(),
+                   in.ConsumeIntegral<int>());
+    const QMargins fitted = app::insetsFittedTo(given, target);
+    const qint64 leftAcross = qint64(target.width()) - fitted.left() - fitted.right();
+    const qint64 leftDown = qint64(target.height()) - fitted.top() - fitted.bottom();
+    fuzz::require(fitted.isNull()
+                      || (fitted == given && fitted.left() >= 0 && fitted.top() >= 0 && fitted.right() >= 0
+                          && fitted.bottom() >= 0 && leftAcross >= target.width() / 2 && leftAcross >= 1
+                          && leftDown >= target.height() / 2 && leftDown >= 1),
+                  "fitted insets that leave less than half the screen",
+                  detail + QStringLiteral(" target %1x%2").arg(target.width()).arg(target.height()));
 }
 
 void resources(FuzzedDataProvider &in)

@@ -68,6 +68,23 @@ QMargins workAreaInsets(const std::optional<QRect> &work, QRect output)
             output.bottom() - inside.bottom()};
 }
 
+QMargins insetsFittedTo(QMargins insets, QSize target)
+{
+    // Counted in 64 bits: insets of any int must not wrap.
+    const qint64 across = qint64(insets.left()) + insets.right();
+    const qint64 down = qint64(insets.top()) + insets.bottom();
+    if (target.isEmpty() || insets.left() < 0 || insets.top() < 0 || insets.right() < 0 || insets.bottom() < 0
+        || target.width() - across < target.width() / 2 || target.height() - down < target.height() / 2
+        || target.width() - across < 1 || target.height() - down < 1)
+        return {};
+    return insets;
+}
+
+bool windowManagerLive(std::optional<unsigned long> named, std::optional<unsigned long> itsOwn)
+{
+    return named && *named != 0 && itsOwn && *itsOwn == *named;
+}
+
 std::optional<double> xftDpiAsToolkitReads(std::string_view resources)
 {
     constexpr std::string_view key = "Xft.dpi:\t";

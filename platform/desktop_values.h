@@ -36,6 +36,18 @@ std::optional<QRect> currentWorkArea(std::span<const long> workArea, std::span<c
 // of the output each way (a work area spanning several monitors, say).
 QMargins workAreaInsets(const std::optional<QRect> &work, QRect output);
 
+// Insets measured on an output carried over to that output as the window
+// will be shown on it, `target` in size (after the display's switch): the
+// panels keep to their edges. None where they would not leave at least half
+// of it each way.
+QMargins insetsFittedTo(QMargins insets, QSize target);
+
+// Whether the window manager's properties of the root window count: the
+// root's _NET_SUPPORTING_WM_CHECK names a window (`named`) whose own
+// _NET_SUPPORTING_WM_CHECK (`itsOwn`, nothing where the window is gone)
+// names that window itself. A manager that died leaves them stale.
+bool windowManagerLive(std::optional<unsigned long> named, std::optional<unsigned long> itsOwn);
+
 // The Xft.dpi the toolkit's X11 platform takes from the resource string: the
 // last line "Xft.dpi:", a tab and a number, a whole number as written, a
 // decimal rounded to the nearest whole (halves away from zero); none where no

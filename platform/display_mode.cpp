@@ -33,7 +33,22 @@ private:
     std::unique_ptr<DisplayMode> m_platform;
 };
 
+class DeferredDisplayMode final : public ForwardingDisplayMode {
+private:
+    DisplayMode &backend() const override
+    {
+        if (!m_platform && qGuiApp)
+            m_platform = createPlatformDisplayMode();
+        return m_platform ? *m_platform : m_fixed;
+    }
+
+    mutable FixedDisplayMode m_fixed;
+    mutable std::unique_ptr<DisplayMode> m_platform;
+};
+
 } // namespace
+
+std::unique_ptr<DisplayMode> createDeferredPlatformDisplayMode() { return std::make_unique<DeferredDisplayMode>(); }
 
 std::unique_ptr<DisplayMode> createKeptDisplayMode(std::unique_ptr<DisplayMode> platform)
 {

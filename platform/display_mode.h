@@ -9,10 +9,6 @@
 
 namespace display {
 
-namespace x11 {
-struct ScreenState;
-}
-
 struct ScreenSize {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
@@ -49,6 +45,27 @@ public:
     // Shows `mode` again: that very mode where the screen still offers it,
     // else its size at the refresh rate nearest to it.
     virtual void restore(const Mode &mode) { setSize(mode.size.width, mode.size.height); }
+    // True when the screen shows what restore(mode) sets: `mode`'s size, or,
+    // where the backend shows another mode in place of one that is gone,
+    // that one.
+    virtual bool shows(const Mode &mode) const { return screenSize() == mode.size; }
+};
+
+// A backend that hands every operation on to another, chosen as it is asked.
+class ForwardingDisplayMode : public DisplayMode {
+public:
+    ScreenSize screenSize() const override { return backend().screenSize(); }
+    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
+    bool switches(std::uint16_t width, std::uint16_t height) const override
+    {
+        return backend().switches(width, height);
+    }
+    Mode currentMode() const override { return backend().currentMode(); }
+    void restore(const Mode &mode) override { backend().restore(mode); }
+    bool shows(const Mode &mode) const override { return backend().shows(mode); }
+
+protected:
+    virtual DisplayMode &backend() const = 0;
 };
 
 // Chooses the backend for the platform Qt draws on: XRandR on X11 (Qt's xcb
@@ -56,9 +73,12 @@ public:
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
 // QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
 // connection, so it is used only while the application object exists.
-// Given what the X screen said before the toolkit started, it switches by
-// that and asks the server nothing more before its first switch.
-std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *given = nullptr);
+std::unique_ptr<DisplayMode> createPlatformDisplayMode();
+
+// For a program that makes its backend before the application object: the
+// one that only reports until that object exists, then the one
+// createPlatformDisplayMode() gives, made once, at its first use.
+std::unique_ptr<DisplayMode> createDeferredPlatformDisplayMode();
 
 // The one that only reports the primary QScreen's size.
 std::unique_ptr<DisplayMode> createFixedDisplayMode();

@@ -35,6 +35,8 @@ ScreenSize GuardedDisplayMode::screenSize() const { return m_inner->screenSize()
 
 Mode GuardedDisplayMode::currentMode() const { return m_inner->currentMode(); }
 
+bool GuardedDisplayMode::shows(const Mode &mode) const { return m_inner->shows(mode); }
+
 bool GuardedDisplayMode::switches(std::uint16_t width, std::uint16_t height) const
 {
     return m_inner->switches(width, height);
@@ -74,20 +76,23 @@ void GuardedDisplayMode::restoreSaved()
         return;
     // The saved mode itself where a switch of ours is in effect; else the
     // size, as asked for at the switch.
-    if (m_switched)
+    if (m_switched) {
         m_inner->restore(*m_saved);
-    else
+        // Not set back (the backend cannot reach the display switched): the
+        // way back at exit tries on a connection of its own, and the
+        // guardian, still held, once the program has ended.
+        if (!m_inner->shows(*m_saved))
+            return;
+    } else {
         m_inner->setSize(m_saved->size.width, m_saved->size.height);
+    }
     m_saved.reset();
     m_asked.reset();
     release();
 }
 
-void GuardedDisplayMode::setBackend(std::unique_ptr<DisplayMode> inner)
+void GuardedDisplayMode::applicationStarted()
 {
-    if (!inner)
-        return;
-    m_inner = std::move(inner);
     if (m_guardian && !m_guardianWatch)
         watchGuardian();
 }
@@ -154,6 +159,8 @@ void GuardedDisplayMode::restoreAtExit()
     if (!mode)
         return; // the guardian tries again once the program has ended
     mode->restore(*self->m_saved);
+    if (!mode->shows(*self->m_saved))
+        return; // the guardian, still held, tries once the program has ended
     self->m_saved.reset();
     self->m_asked.reset();
     self->release();

@@ -10,7 +10,8 @@
 //    program says so once on stderr and switches all the same. One that dies
 //    meanwhile is reaped at once and another takes its place.
 //  - restoreSaved() is the way back: the saved mode itself (its refresh rate
-//    too), and the guardian released.
+//    too), and the guardian released once the screen shows it; where it does
+//    not, the guardian stays to set it once the program has ended.
 //  - When the program ends through exit() with the switch still in effect
 //    (Qt does so on a broken X connection), the saved mode is restored first
 //    through a new connection of its own, and the guardian is released.
@@ -47,16 +48,16 @@ public:
     bool switches(std::uint16_t width, std::uint16_t height) const override;
     Mode currentMode() const override;
     void restore(const Mode &mode) override;
+    bool shows(const Mode &mode) const override;
 
     // Saves the mode shown now and switches to `size`. Asked again for the
     // same size while that saved mode is held, it changes nothing: the mode
     // saved stays the one shown before the first switch.
     void switchTo(ScreenSize size);
 
-    // The backend from now on, in place of the one before: the mode saved and
-    // the guardian stay. Once the application object exists, a guardian
-    // started before it is watched from then on.
-    void setBackend(std::unique_ptr<DisplayMode> inner);
+    // Once the application object exists: a guardian started before it is
+    // watched from then on.
+    void applicationStarted();
     // Sets the saved mode back, once.
     void restoreSaved();
     // The mode saved at the switch; empty before it and after the way back.

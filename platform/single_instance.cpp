@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace app {
 
@@ -15,17 +16,51 @@ std::string lower(std::string_view s)
     return out;
 }
 
-// The value of a Qt option given as "-name value" or "--name value".
-const char *optionValue(int argc, char **argv, std::string_view name)
+// An option as Qt reads it: "--name" is "-name".
+std::string_view option(std::string_view arg)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--"))
-            arg.remove_prefix(1);
-        if (arg.size() == name.size() + 1 && arg[0] == '-' && arg.substr(1) == name)
-            return argv[i + 1];
+    if (arg.starts_with("--"))
+        arg.remove_prefix(1);
+    return arg;
+}
+
+// What Qt takes from the command line for the two that settle where the lab
+// draws. The application object reads its own options first, each taking
+// the argument after it as its value, and hands on the rest; the X11
+// platform then reads "-display" (and "-name") from those. Given twice, the
+// last counts.
+struct ToolkitOptions {
+    const char *platform = nullptr;
+    const char *display = nullptr;
+};
+
+ToolkitOptions toolkitOptions(int argc, char **argv)
+{
+    static constexpr std::string_view kWithValue[] = {"-platformpluginpath", "-platformtheme", "-qwindowgeometry",
+                                                      "-geometry", "-qwindowtitle", "-title", "-qwindowicon",
+                                                      "-icon"};
+    ToolkitOptions options;
+    std::vector<char *> handedOn;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = option(argv[i]);
+        if (arg == "-platform") {
+            if (++i < argc)
+                options.platform = argv[i];
+        } else if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) != std::end(kWithValue)) {
+            ++i;
+        } else {
+            handedOn.push_back(argv[i]);
+        }
     }
-    return nullptr;
+    for (std::size_t i = 0; i < handedOn.size(); ++i) {
+        const std::string_view arg = option(handedOn[i]);
+        if ((arg == "-display" || arg == "-name") && i + 1 < handedOn.size()) {
+            ++i;
+            if (arg == "-display")
+                options.display = handedOn[i];
+        }
+    }
+    return options;
 }
 
 } // namespace
@@ -34,7 +69,7 @@ std::string platformQtWillUse(int argc, char **argv, const char *qpaPlatform, co
                               const std::string &desktops, const std::function<bool()> &waylandUsable)
 {
     std::string list;
-    if (const char *arg = optionValue(argc, argv, "platform"))
+    if (const char *arg = toolkitOptions(argc, argv).platform)
         list = arg;
     else if (qpaPlatform && *qpaPlatform)
         list = qpaPlatform;
@@ -62,7 +97,8 @@ std::string platformQtWillUse(int argc, char **argv, const char *qpaPlatform, co
 
 std::string x11DisplayName(int argc, char **argv, const char *displayVariable)
 {
-    if (const char *arg = optionValue(argc, argv, "display"))
+    // An empty name is DISPLAY's to Xlib, and so to Qt.
+    if (const char *arg = toolkitOptions(argc, argv).display; arg && *arg)
         return arg;
     return displayVariable ? displayVariable : "";
 }

@@ -13,7 +13,8 @@
 
 namespace app {
 
-// The platform Qt will end on: the list from the -platform argument,
+// The platform Qt will end on: the list from the -platform argument (the
+// last, where it is given twice, as Qt reads it),
 // QT_QPA_PLATFORM, or Qt's default for the session (Wayland, then X11, in a
 // Wayland session, except under GNOME, where Qt keeps to X11), followed as Qt
 // follows it: an entry for Wayland is passed over where `waylandUsable` says
@@ -28,8 +29,9 @@ std::string platformQtWillUse(int argc, char **argv, const char *qpaPlatform, co
 // Qt has a Wayland platform plugin to reach it with.
 bool waylandUsable();
 
-// The X display Qt's xcb platform will open: the -display argument, else
-// DISPLAY. Empty when neither names one.
+// The X display Qt's xcb platform will open: the -display argument (the
+// last, where it is given twice, as Qt reads it), else DISPLAY, which an
+// empty argument also means. Empty when neither names one.
 std::string x11DisplayName(int argc, char **argv, const char *displayVariable);
 
 // The part of a display name that tells one server from another, the same
@@ -52,7 +54,7 @@ public:
     // not one (another user's, a link, not a plain file) is never written,
     // and the next folder serves. `held()` is false when another copy has it.
     // A holder that has died (its guardian still restoring) is waited for a
-    // moment. Where no lock file can be made at all, the lab runs without one
+    // moment. Where no lock file can be made at all, it is held without one,
     // and says so.
     SingleInstance(const std::vector<std::string> &directories, const std::string &displayName,
                    std::chrono::milliseconds deadHolderWait = std::chrono::seconds(3));

@@ -5,6 +5,7 @@
 #include "platform/font_config.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
+#include "start/display_messages.h"
 #include "start/options.h"
 #include "start/start_scale.h"
 #include "window/error_text.h"
@@ -19,10 +20,11 @@
 int main(int argc, char **argv)
 {
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+    // What is said before the window, in the user's language.
+    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     if (options.action != app::Options::Action::Run) {
-        const std::string text = options.action == app::Options::Action::Help
-            ? app::helpText(app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
-            : app::versionText();
+        const std::string text = options.action == app::Options::Action::Help ? app::helpText(english)
+                                                                               : app::versionText();
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -33,13 +35,18 @@ int main(int argc, char **argv)
     // The display the toolkit will draw on, opened before it starts, and the
     // only copy on it: another one is brought to the front instead.
     display::StartDisplay screen(argc, argv);
-    if (const std::optional<int> end = screen.mustEnd())
+    const auto endNow = [&]() -> std::optional<int> {
+        if (const std::optional<std::string> &name = screen.unopened())
+            std::fputs(app::cannotOpenDisplayText(english, *name).c_str(), stderr);
+        return screen.mustEnd();
+    };
+    if (const std::optional<int> end = endNow())
         return *end;
 
     // The scale, from what the screen says, read once: the toolkit fixes its
     // own factor when the application object is made.
     const display::ScreenSize labMode{quint16(app::kLabMode.width()), quint16(app::kLabMode.height())};
-    const std::optional<display::ScreenReading> reading = screen.read(labMode);
+    const std::optional<display::ScreenReading> reading = screen.read(labMode, !options.keepDisplay);
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
     for (const QByteArray &note : scale.notes)
         std::fprintf(stderr, "%s\n", note.constData());
@@ -49,10 +56,12 @@ int main(int argc, char **argv)
     // toolkit starts on the screen the window is shown on, and FormCreate
     // finds the switch made. Kept as it is, there is nothing to put back and
     // no guardian either.
-    display::GuardedDisplayMode display(display::createFixedDisplayMode(), screen.name(), screen.lockFd());
-    std::shared_ptr<const display::x11::ScreenState> shown = reading ? reading->x11 : nullptr;
+    std::unique_ptr<display::DisplayMode> platform = screen.displayMode(reading);
+    if (options.keepDisplay)
+        platform = display::createKeptDisplayMode(std::move(platform));
+    display::GuardedDisplayMode display(std::move(platform), screen.name(), screen.lockFd());
     if (reading && !options.keepDisplay)
-        shown = screen.switchMode(display, labMode, *reading);
+        display.switchTo(labMode);
     screen.close();
 
     fontConfig.wait();
@@ -62,16 +71,11 @@ int main(int argc, char **argv)
     variables.restore();
     // Where Qt opened X11 after all, the lock and the guardian all the same.
     screen.toolkitStarted(QGuiApplication::platformName().toStdString());
-    if (const std::optional<int> end = screen.mustEnd()) {
+    if (const std::optional<int> end = endNow()) {
         display.restoreSaved();
         return *end;
     }
-    // From now on on the toolkit's connection, taking the screen to be what
-    // the switch left.
-    std::unique_ptr<display::DisplayMode> platform = display::createPlatformDisplayMode(shown.get());
-    if (options.keepDisplay)
-        platform = display::createKeptDisplayMode(std::move(platform));
-    display.setBackend(std::move(platform));
+    display.applicationStarted();
 
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it

@@ -97,9 +97,8 @@ int guardianMain(int argc, char **argv)
 
     const GuardianOutcome outcome = watchOver(kGuardianFd, [&] {
         // Where the lab was started from a terminal, it tells what happened.
-        std::fprintf(stderr, "ohmlab-guardian: the lab ended without setting the display back: "
-                             "setting %ux%u again\n",
-                     unsigned(saved.size.width), unsigned(saved.size.height));
+        // What is set then, ohmlab-restore says.
+        std::fprintf(stderr, "ohmlab-guardian: the lab ended without setting the display back\n");
         char name[] = "ohmlab-restore";
         argv[0] = name;
         // By the open file, not by a name: nothing can be put in its place.

@@ -139,7 +139,7 @@ SingleInstance::SingleInstance(const std::vector<std::string> &directories, cons
     if (m_fd < 0) {
         // Not one place to trust: run as if alone rather than not at all.
         std::fprintf(stderr, "ohmlab: no lock file of this user's own could be made: "
-                             "a second copy will not be kept from starting\n");
+                             "only the display's own lock keeps a second copy from starting\n");
         m_path.clear();
         m_held = true;
         return;

@@ -1,6 +1,8 @@
 #include "platform/xrandr/display_mode_x11.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -181,6 +183,21 @@ Mode shownMode(const ScreenState &state)
                 static_cast<std::uint32_t>(rounded(out.refresh * 1000.0)), out.mode};
     }
     return {size(state.root.width, state.root.height)};
+}
+
+std::optional<ScreenSize> standInSize(const ScreenState &state, const Mode &wanted)
+{
+    if (!state.switched || state.switched->modes.empty())
+        return std::nullopt;
+    const ScreenState::Output &out = *state.switched;
+    const Extent size = modeFor(out, wanted.size.width, wanted.size.height);
+    for (const ModeChoice &m : out.modes) {
+        if (m.width == size.width && m.height == size.height)
+            return std::nullopt;
+    }
+    // The mode's own width and height, turned as the CRTC turns them.
+    const Extent preferred = modeFor(out, out.modes.front().width, out.modes.front().height);
+    return ScreenSize{static_cast<std::uint16_t>(preferred.width), static_cast<std::uint16_t>(preferred.height)};
 }
 
 ScreenState afterSwitch(ScreenState state, const SwitchPlan &plan, unsigned width, unsigned height)
@@ -429,6 +446,14 @@ public:
 
     void takeConnection() { closeWhenDone_ = true; }
 
+    void useConnection(Display *display)
+    {
+        if (closeWhenDone_)
+            XCloseDisplay(display_);
+        display_ = display;
+        closeWhenDone_ = false;
+    }
+
     // The switched output's area rather than the whole X screen: with several
     // monitors the screen spans them all, while the primary output is the
     // monitor the window opens on, and it is the one setSize changes, so what
@@ -466,8 +491,25 @@ public:
             return;
         given_.reset();
         const ScreenState now = state();
+        if (const std::optional<ScreenSize> standIn = standInSize(now, mode)) {
+            if (const std::optional<SwitchPlan> plan = planSwitch(now, standIn->width, standIn->height))
+                apply(now, *plan);
+            static bool said = false;
+            if (!std::exchange(said, true))
+                std::fprintf(stderr, "%s: the display's mode %ux%u is gone: %ux%u, its preferred mode, in its place\n",
+                             program_invocation_short_name, unsigned(mode.size.width), unsigned(mode.size.height),
+                             unsigned(standIn->width), unsigned(standIn->height));
+            return;
+        }
         if (const std::optional<SwitchPlan> plan = planSwitch(now, mode.size.width, mode.size.height, &mode))
             apply(now, *plan);
+    }
+
+    bool shows(const Mode &mode) const override
+    {
+        const ScreenState now = state();
+        const std::optional<ScreenSize> standIn = standInSize(now, mode);
+        return shownMode(now).size == (standIn ? *standIn : mode.size);
     }
 
     bool switches(std::uint16_t width, std::uint16_t height) const override
@@ -647,6 +689,15 @@ std::optional<ScreenState> knownState(const DisplayMode &mode)
 {
     const auto *x11 = dynamic_cast<const X11DisplayMode *>(&mode);
     return x11 ? x11->given() : std::nullopt;
+}
+
+bool useConnection(DisplayMode &mode, Display *display)
+{
+    auto *x11 = dynamic_cast<X11DisplayMode *>(&mode);
+    if (!x11 || !display)
+        return false;
+    x11->useConnection(display);
+    return true;
 }
 
 std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height)

@@ -108,6 +108,12 @@ std::optional<SwitchPlan> planSwitch(const ScreenState &state, unsigned width, u
 // whole screen's size where none shows anything.
 Mode shownMode(const ScreenState &state);
 
+// Where the switched output no longer has a mode of `wanted`'s size (taken
+// away while the lab ran), the size of the mode that stands in for it: the
+// output's preferred one, the first it lists. Nothing where that size is
+// still there, or where the output lists no mode.
+std::optional<ScreenSize> standInSize(const ScreenState &state, const Mode &wanted);
+
 // The state after `plan` for width x height was carried out.
 ScreenState afterSwitch(ScreenState state, const SwitchPlan &plan, unsigned width, unsigned height);
 
@@ -144,6 +150,11 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const Screen
 // switch made, until the next; nothing once it asks the server again (after
 // a refused switch, after a restore), or for another backend.
 std::optional<ScreenState> knownState(const DisplayMode &mode);
+
+// An XRandR backend goes on on `display`, another connection to the same
+// server, which stays its owner's; what it takes the screen to be stays.
+// False, and nothing changed, for another backend or no connection.
+bool useConnection(DisplayMode &mode, Display *display);
 
 // The output that an XRandR backend (one made by the functions above) switches,
 // as it is now: where it shows, and whether it offers a mode of width x height

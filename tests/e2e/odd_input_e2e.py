@@ -29,6 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ohmlab_e2e as e2e  # noqa: E402
 from ohmlab_e2e import Failure, step, run, wait_for, expect_mode, wait_mode  # noqa: E402
+from display_attacks_e2e import WindowManagerCheck  # noqa: E402
 
 START_SIZE = e2e.START_SIZE
 LAB_SIZE = e2e.LAB_SIZE
@@ -172,11 +173,12 @@ def scenario_xft_dpi_decimal(exe, env, tmp, shots, labs):
         # the screen before the switch.)
         step("--- a panel of 68 rows")
         set_root("_NET_WORKAREA", [0, 0, START_SIZE[0], START_SIZE[1] - 68])
-        lab = Lab(exe, shots, env, tmp, client=CLIENT)
-        labs.append(lab)
-        lab.start()
-        lab.check_whole_on_screen((1024, 700))
-        lab.end_by_sigterm()
+        with WindowManagerCheck():  # the work area counts while a manager runs
+            lab = Lab(exe, shots, env, tmp, client=CLIENT)
+            labs.append(lab)
+            lab.start()
+            lab.check_whole_on_screen((1024, 700))
+            lab.end_by_sigterm()
         remove_root("_NET_WORKAREA")
 
         # Out of range (a usable dpi is 10 to 960): as if there were none,

@@ -244,7 +244,7 @@ def scenario_options(exe):
     done = subprocess.run([exe], env={**env, "QT_QPA_PLATFORM": "xcb"}, capture_output=True, text=True,
                           timeout=HANG_GUARD)
     step(f"ohmlab without a display: exit {done.returncode}: {done.stderr.strip()}")
-    if done.returncode == 0 or "display" not in done.stderr:
+    if done.returncode == 0 or "display" not in done.stderr.lower():
         raise Failure("without a display the lab did not say it cannot open one")
     return 0
 

@@ -20,6 +20,10 @@ long widened(quint32 bits) { return long(qint32(bits)); }
 class TestDesktopValues : public QObject {
     Q_OBJECT
 private slots:
+    void fitted_data();
+    void fitted();
+    void windowManager_data();
+    void windowManager();
     void xftDpi_data();
     void xftDpi();
     void workArea_data();
@@ -109,6 +113,56 @@ void TestDesktopValues::insets()
     QFETCH(QRect, output);
     QFETCH(QMargins, expected);
     QCOMPARE(app::workAreaInsets(work, output), expected);
+}
+
+void TestDesktopValues::fitted_data()
+{
+    QTest::addColumn<QMargins>("insets");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QMargins>("expected");
+    const QSize lab(1024, 768);
+    QTest::newRow("a bottom panel carried over") << QMargins(0, 0, 0, 24) << lab << QMargins(0, 0, 0, 24);
+    QTest::newRow("panels on two sides") << QMargins(48, 28, 0, 0) << lab << QMargins(48, 28, 0, 0);
+    QTest::newRow("none") << QMargins() << lab << QMargins();
+    // Half of 1280 x 1024, measured before the switch: 384 x 256 are left.
+    QTest::newRow("half the screen before, too much after") << QMargins(640, 512, 0, 0) << lab << QMargins();
+    QTest::newRow("exactly half left across") << QMargins(512, 0, 0, 0) << lab << QMargins(512, 0, 0, 0);
+    QTest::newRow("one short of half across") << QMargins(256, 0, 257, 0) << lab << QMargins();
+    QTest::newRow("exactly half left down") << QMargins(0, 200, 0, 184) << lab << QMargins(0, 200, 0, 184);
+    QTest::newRow("one short of half down") << QMargins(0, 200, 0, 185) << lab << QMargins();
+    QTest::newRow("on an output of one pixel") << QMargins(0, 0, 0, 1) << QSize(1, 1) << QMargins();
+    QTest::newRow("no output") << QMargins(0, 0, 0, 24) << QSize() << QMargins();
+    QTest::newRow("a negative inset") << QMargins(-10, 0, 0, 0) << lab << QMargins();
+    QTest::newRow("insets that would wrap") << QMargins(2147483647, 0, 2147483647, 0) << lab << QMargins();
+}
+
+void TestDesktopValues::fitted()
+{
+    QFETCH(QMargins, insets);
+    QFETCH(QSize, target);
+    QFETCH(QMargins, expected);
+    QCOMPARE(app::insetsFittedTo(insets, target), expected);
+}
+
+void TestDesktopValues::windowManager_data()
+{
+    QTest::addColumn<std::optional<unsigned long>>("named");
+    QTest::addColumn<std::optional<unsigned long>>("itsOwn");
+    QTest::addColumn<bool>("live");
+    using W = std::optional<unsigned long>;
+    QTest::newRow("names itself") << W(0x400001) << W(0x400001) << true;
+    QTest::newRow("gone: the window is not there") << W(0x400001) << W() << false;
+    QTest::newRow("names another") << W(0x400001) << W(0x400002) << false;
+    QTest::newRow("none named") << W() << W() << false;
+    QTest::newRow("window 0") << W(0) << W(0) << false;
+}
+
+void TestDesktopValues::windowManager()
+{
+    QFETCH(std::optional<unsigned long>, named);
+    QFETCH(std::optional<unsigned long>, itsOwn);
+    QFETCH(bool, live);
+    QCOMPARE(app::windowManagerLive(named, itsOwn), live);
 }
 
 void TestDesktopValues::scaleFactor_data()

@@ -278,6 +278,52 @@ private slots:
     }
 
     // What the backend reports from a state, before and after its switch.
+    void standInSize_data()
+    {
+        QTest::addColumn<ScreenState>("state");
+        QTest::addColumn<int>("wantedWidth");
+        QTest::addColumn<int>("wantedHeight");
+        QTest::addColumn<int>("width"); // 0: none stands in
+        QTest::addColumn<int>("height");
+        const ScreenState plain = screen();
+        QTest::newRow("still there") << plain << 1280 << 1024 << 0 << 0;
+        QTest::newRow("still there, at another rate") << plain << 1024 << 768 << 0 << 0;
+        // 1200x900 made and taken away again: the first mode listed instead.
+        QTest::newRow("gone: the preferred") << plain << 1200 << 900 << 1280 << 1024;
+        ScreenState listed = screen();
+        listed.switched->modes = {{14, 800, 600, 60.32}, {11, 1280, 1024, 60.02}};
+        QTest::newRow("gone: the first listed, whatever its size") << listed << 1200 << 900 << 800 << 600;
+        ScreenState turned = screen();
+        turned.switched->rotation = 2; // RR_Rotate_90
+        turned.switched->area = {0, 0, 1024, 1280};
+        QTest::newRow("turned, there") << turned << 1024 << 1280 << 0 << 0;
+        QTest::newRow("turned, gone: the preferred turned") << turned << 900 << 1200 << 1024 << 1280;
+        ScreenState none = screen();
+        none.switched->modes.clear();
+        QTest::newRow("no modes at all") << none << 1200 << 900 << 0 << 0;
+        ScreenState dark = screen();
+        dark.switched.reset();
+        QTest::newRow("no output shows") << dark << 1200 << 900 << 0 << 0;
+    }
+
+    void standInSize()
+    {
+        QFETCH(ScreenState, state);
+        QFETCH(int, wantedWidth);
+        QFETCH(int, wantedHeight);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const display::Mode wanted{{quint16(wantedWidth), quint16(wantedHeight)}, 60000, 99};
+        const std::optional<display::ScreenSize> got = display::x11::standInSize(state, wanted);
+        if (width == 0) {
+            QVERIFY(!got);
+        } else {
+            QVERIFY(got);
+            QCOMPARE(int(got->width), width);
+            QCOMPARE(int(got->height), height);
+        }
+    }
+
     void shownModeBeforeAndAfterTheSwitch()
     {
         const ScreenState before = screen();

@@ -75,6 +75,8 @@ public:
     void restore(const display::Mode &mode) override
     {
         restored.push_back(mode);
+        if (stuck)
+            return;
         setSize(mode.size.width, mode.size.height);
         refresh = mode.refreshMilliHz;
     }
@@ -92,6 +94,7 @@ public:
     std::uint32_t refresh = 60020;
     std::vector<int> childrenAtRequest;
     std::vector<display::Mode> restored;
+    bool stuck = false; // restore() sets nothing
 
 private:
     bool m_canSwitch;
@@ -99,6 +102,10 @@ private:
 };
 
 bool onPrivateServer() { return qEnvironmentVariableIsSet("WITH_XORG_LOG"); }
+
+// The display the guardians of the fake backends are told of: the private
+// server's, or, headless, none at all (see main).
+std::string labDisplay() { return qgetenv("DISPLAY").toStdString(); }
 
 ScreenSize rootSize()
 {
@@ -170,8 +177,8 @@ private slots:
     void noGuardianWhereNothingSwitches();
     void aRefusedSwitchReleasesIt();
     void askedAgainItChangesNothing();
-    void anotherBackendKeepsTheSavedModeAndTheGuardian();
 
+    void notSetBackTheGuardianStays();
     void aKilledGuardianIsReapedAndReplaced();
     void theSavedModeComesBackWholeFromTheLab();
     void foundThroughAPathOfItsOwn();
@@ -236,7 +243,7 @@ void TestGuardian::startedBeforeTheSwitchAndReleasedByTheRestore()
 {
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     QCOMPARE(childCount(), 0);
 
     mode.switchTo({1024, 768});
@@ -257,7 +264,7 @@ void TestGuardian::noGuardianWhereNothingSwitches()
 {
     auto inner = std::make_unique<FakeMode>(false, false);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     mode.restoreSaved();
     QCOMPARE(fake->childrenAtRequest, (std::vector<int>{0, 0}));
@@ -268,7 +275,7 @@ void TestGuardian::aRefusedSwitchReleasesIt()
 {
     // The backend thought it could, the server said no.
     auto inner = std::make_unique<FakeMode>(true, false);
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     QCOMPARE(mode.guardianPid(), pid_t(0));
     QCOMPARE(childCount(), 0);
@@ -280,7 +287,7 @@ void TestGuardian::askedAgainItChangesNothing()
     // is made: the mode saved stays the one shown before the first.
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     const pid_t guardian = mode.guardianPid();
     mode.switchTo({1024, 768});
@@ -299,35 +306,35 @@ void TestGuardian::askedAgainItChangesNothing()
     QCOMPARE(childCount(), 0);
 }
 
-void TestGuardian::anotherBackendKeepsTheSavedModeAndTheGuardian()
+void TestGuardian::notSetBackTheGuardianStays()
 {
-    // Switched through one backend, restored through the next.
-    auto first = std::make_unique<FakeMode>(true, true);
-    display::GuardedDisplayMode mode(std::move(first), std::string());
+    // A backend that switched but cannot set the mode back: released, the
+    // guardian would leave the screen switched.
+    auto inner = std::make_unique<FakeMode>(true, true);
+    FakeMode *fake = inner.get();
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     const pid_t guardian = mode.guardianPid();
     QVERIFY(guardian > 0);
-
-    auto second = std::make_unique<FakeMode>(true, true);
-    second->current = {1024, 768};
-    FakeMode *next = second.get();
-    mode.setBackend(std::move(second));
+    fake->stuck = true;
+    mode.restoreSaved();
+    QCOMPARE(fake->current, (ScreenSize{1024, 768}));
     QCOMPARE(mode.guardianPid(), guardian);
     QVERIFY(exists(guardian));
-    mode.switchTo({1024, 768});
-    QVERIFY(next->childrenAtRequest.empty());
+    QVERIFY(mode.saved());
 
+    // Asked again once it can: set back, and released.
+    fake->stuck = false;
     mode.restoreSaved();
-    QCOMPARE(next->restored.size(), std::size_t(1));
-    QCOMPARE(next->restored[0].size, (ScreenSize{1280, 1024}));
-    QCOMPARE(next->restored[0].refreshMilliHz, 60020u);
+    QCOMPARE(fake->current, (ScreenSize{1280, 1024}));
+    QCOMPARE(mode.guardianPid(), pid_t(0));
     QVERIFY(!exists(guardian));
     QCOMPARE(childCount(), 0);
 }
 
 void TestGuardian::aKilledGuardianIsReapedAndReplaced()
 {
-    display::GuardedDisplayMode mode(std::make_unique<FakeMode>(true, true), std::string());
+    display::GuardedDisplayMode mode(std::make_unique<FakeMode>(true, true), labDisplay());
     mode.switchTo({1024, 768});
     const pid_t first = mode.guardianPid();
     QVERIFY(first > 0);
@@ -346,7 +353,7 @@ void TestGuardian::theSavedModeComesBackWholeFromTheLab()
     auto inner = std::make_unique<FakeMode>(true, true);
     FakeMode *fake = inner.get();
     fake->refresh = 72190;
-    display::GuardedDisplayMode mode(std::move(inner), std::string());
+    display::GuardedDisplayMode mode(std::move(inner), labDisplay());
     mode.switchTo({1024, 768});
     fake->refresh = 75030;
     QCOMPARE(mode.saved(), std::optional(display::Mode{{1280, 1024}, 72190}));
@@ -372,7 +379,7 @@ void TestGuardian::foundThroughAPathOfItsOwn()
     QVERIFY(found->starts_with('/'));
     QVERIFY(!QString::fromStdString(*found).startsWith(dir.path()));
     QVERIFY(QFileInfo(QString::fromStdString(*found)).isExecutable());
-    auto guardian = app::Guardian::start(std::string(), {{1280, 1024}});
+    auto guardian = app::Guardian::start(labDisplay(), {{1280, 1024}});
     QVERIFY(guardian);
     std::ifstream comm("/proc/" + std::to_string(guardian->pid()) + "/comm");
     std::string name;
@@ -470,6 +477,11 @@ void TestGuardian::terminalSignalsDoNotEndIt()
 
 int main(int argc, char **argv)
 {
+    // Headless, a guardian left behind by a failing check must find no
+    // display to set: the desktop this runs on is never touched. On the
+    // private server, that server is the one.
+    if (!onPrivateServer())
+        qunsetenv("DISPLAY");
     // The guardian's death is noticed through the event loop.
     QCoreApplication application(argc, argv);
     TestGuardian test;

@@ -30,6 +30,34 @@ std::vector<char *> arguments(std::vector<std::string> &storage)
     return argv;
 }
 
+// A child of the test, ended and reaped however the test ends.
+class Child {
+public:
+    explicit Child(pid_t pid = 0) : m_pid(pid) {}
+    ~Child() { end(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    void operator=(pid_t pid)
+    {
+        end();
+        m_pid = pid;
+    }
+    pid_t pid() const { return m_pid; }
+    // Reaped already by the test.
+    void reaped() { m_pid = 0; }
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -66,6 +94,14 @@ private slots:
         QTest::newRow("the argument's list") << QStringList{"-platform", "wayland;xcb"} << "offscreen" << "" << false << "xcb" << "";
         QTest::newRow("two dashes") << QStringList{"--platform", "minimal"} << "" << "" << false << "minimal" << "";
         QTest::newRow("an argument without a value") << QStringList{"-platform"} << "" << "" << false << "xcb" << "";
+        QTest::newRow("given twice: the last") << QStringList{"-platform", "xcb", "-platform", "offscreen"} << "" << ""
+                                               << false << "offscreen" << "";
+        QTest::newRow("given twice, two dashes") << QStringList{"--platform", "offscreen", "-platform", "xcb"}
+                                                 << "" << "" << false << "xcb" << "";
+        QTest::newRow("the value of another option") << QStringList{"-qwindowtitle", "-platform", "offscreen"}
+                                                     << "" << "" << false << "xcb" << "";
+        QTest::newRow("its own value, though it looks like one")
+            << QStringList{"-platform", "-platform", "offscreen"} << "" << "" << false << "-platform" << "";
     }
 
     void platformQtWillUse()
@@ -87,15 +123,41 @@ private slots:
                  platform);
     }
 
+    void displayName_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("variable"); // "-" for unset
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the variable") << QStringList() << ":3" << ":3";
+        QTest::newRow("neither") << QStringList() << "-" << "";
+        QTest::newRow("the argument") << QStringList{"-display", ":7.0"} << ":3" << ":7.0";
+        QTest::newRow("two dashes") << QStringList{"--display", ":7"} << ":3" << ":7";
+        QTest::newRow("given twice: the last") << QStringList{"-display", ":271", "-display", ":270"} << ":3"
+                                               << ":270";
+        QTest::newRow("empty: the variable") << QStringList{"-display", ""} << ":3" << ":3";
+        QTest::newRow("empty, last") << QStringList{"-display", ":7", "-display", ""} << ":3" << ":3";
+        QTest::newRow("without a value") << QStringList{"-display"} << ":3" << ":3";
+        QTest::newRow("the platform's value") << QStringList{"-platform", "-display", ":7"} << ":3" << ":3";
+        QTest::newRow("the value of another option") << QStringList{"-qwindowtitle", "-display", ":7"} << ":3"
+                                                     << ":3";
+        QTest::newRow("the name's value") << QStringList{"-name", "-display", ":7"} << ":3" << ":3";
+        QTest::newRow("among others") << QStringList{"-platform", "xcb", "-display", ":7", "--keep-display"}
+                                      << ":3" << ":7";
+    }
+
     void displayName()
     {
-        std::vector<std::string> plain{"ohmlab"};
-        std::vector<char *> argv = arguments(plain);
-        QCOMPARE(app::x11DisplayName(1, argv.data(), ":3"), std::string(":3"));
-        QCOMPARE(app::x11DisplayName(1, argv.data(), nullptr), std::string());
-        std::vector<std::string> given{"ohmlab", "-display", ":7.0"};
-        argv = arguments(given);
-        QCOMPARE(app::x11DisplayName(3, argv.data(), ":3"), std::string(":7.0"));
+        QFETCH(QStringList, args);
+        QFETCH(QString, variable);
+        QFETCH(QString, name);
+        std::vector<std::string> storage{"ohmlab"};
+        for (const QString &a : args)
+            storage.push_back(a.toStdString());
+        std::vector<char *> argv = arguments(storage);
+        const std::string v = variable.toStdString();
+        QCOMPARE(QString::fromStdString(
+                     app::x11DisplayName(int(storage.size()), argv.data(), variable == "-" ? nullptr : v.c_str())),
+                 name);
     }
 
     void displayKey_data()
@@ -280,8 +342,8 @@ private slots:
         const std::string where = dir.path().toStdString();
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
+        Child holder(::fork());
+        if (holder.pid() == 0) {
             app::SingleInstance held(where, ":5");
             held.publishWindow(42);
             const char byte = held.held() ? 1 : 0;
@@ -294,8 +356,7 @@ private slots:
         QCOMPARE(byte, char(1));
         QVERIFY(!app::SingleInstance(where, ":5").held());
 
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
+        holder.end();
         app::SingleInstance next(where, ":5");
         QVERIFY(next.held());
         QCOMPARE(app::SingleInstance(where, ":5").holdersWindow(0), std::nullopt);
@@ -312,8 +373,8 @@ private slots:
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
         int ready[2];
         QCOMPARE(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
+        Child holder(::fork());
+        if (holder.pid() == 0) {
             app::SingleInstance held(where, ":5");
             // The lock's file stays open in the "guardian" after exec-less fork.
             const pid_t guardian = ::fork();
@@ -324,18 +385,22 @@ private slots:
             [[maybe_unused]] const auto n = ::write(ready[1], &guardian, sizeof guardian);
             ::_exit(0);
         }
-        pid_t guardian = 0;
-        QCOMPARE(::read(ready[0], &guardian, sizeof guardian), ssize_t(sizeof guardian));
-        ::waitpid(holder, nullptr, 0);
-        QVERIFY(::kill(guardian, 0) == 0);
+        pid_t guardianPid = 0;
+        QCOMPARE(::read(ready[0], &guardianPid, sizeof guardianPid), ssize_t(sizeof guardianPid));
+        // Ours once its parent has gone (this test is its subreaper).
+        Child guardian(guardianPid);
+        ::waitpid(holder.pid(), nullptr, 0);
+        holder.reaped();
+        const pid_t guardianId = guardian.pid();
+        QVERIFY(::kill(guardianId, 0) == 0);
 
         // The wait is made longer than any delay of this machine, so the
         // outcome hangs on the guardian's end alone, not on the pause.
         std::atomic<bool> killed = false;
-        std::thread ender([guardian, &killed] {
+        std::thread ender([guardianId, &killed] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             killed = true;
-            ::kill(guardian, SIGKILL);
+            ::kill(guardianId, SIGKILL);
         });
         app::SingleInstance next({where}, ":5", std::chrono::hours(1));
         // It got the lock only once the guardian had been told to end.
@@ -344,7 +409,8 @@ private slots:
         QVERIFY(waited);
         QVERIFY(next.held());
         int status = 0;
-        QCOMPARE(::waitpid(guardian, &status, 0), guardian);
+        QCOMPARE(::waitpid(guardianId, &status, 0), guardianId);
+        guardian.reaped();
         QVERIFY(WIFSIGNALED(status));
         ::close(ready[0]);
         ::close(ready[1]);

@@ -7,6 +7,8 @@
 #
 #   --size WxH       size the screen has when the command starts (1280x1024)
 #   --config FILE    another xorg.conf
+#   --listen-tcp     the server listens on TCP as well (localhost:N), for
+#                    tests of the names one server goes by
 #   --log FILE       write the server log to FILE and keep it
 #   --keep-log       keep the server log (its path is printed at the end);
 #                    it is kept anyway when the command fails
@@ -39,6 +41,7 @@ size=1280x1024
 log=
 keep_log=0
 quiet=0
+listen=(-nolisten tcp)
 
 say() { [ "$quiet" -eq 1 ] || echo "with-xorg: $*" >&2; }
 skip() { echo "with-xorg: SKIP: $*" >&2; exit 77; }
@@ -49,6 +52,7 @@ while [ $# -gt 0 ]; do
         --config) config=${2:?--config needs a file}; shift 2 ;;
         --log) log=${2:?--log needs a file}; keep_log=1; shift 2 ;;
         --keep-log) keep_log=1; shift ;;
+        --listen-tcp) listen=(-listen tcp); shift ;;
         -q|--quiet) quiet=1; shift ;;
         --) shift; break ;;
         -*) echo "with-xorg: unknown option $1" >&2; exit 2 ;;
@@ -125,7 +129,7 @@ display=
 for number in $(seq 90 189); do
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
     # -sharevts -novtswitch: never take over the console of the machine.
-    "$xorg" ":$number" -noreset -nolisten tcp -sharevts -novtswitch \
+    "$xorg" ":$number" -noreset "${listen[@]}" -sharevts -novtswitch \
         -config "$config" -logfile "$log" >"$workdir/Xorg.out" 2>&1 </dev/null &
     server_pid=$!
     waited=0

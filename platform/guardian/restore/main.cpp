@@ -17,6 +17,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ohmlab-restore: cannot reach display %s\n", displayName.c_str());
         return static_cast<int>(app::GuardianOutcome::Unreachable);
     }
+    const bool atThatSize = mode->screenSize() == saved.size;
     mode->restore(saved);
+    if (!mode->shows(saved)) {
+        std::fprintf(stderr, "ohmlab-restore: %ux%u could not be set again\n", unsigned(saved.size.width),
+                     unsigned(saved.size.height));
+        return static_cast<int>(app::GuardianOutcome::Unreachable);
+    }
+    // A mode in place of one that is gone the backend has named already.
+    if (mode->screenSize() == saved.size)
+        std::fprintf(stderr, atThatSize ? "ohmlab-restore: %ux%u shown already\n" : "ohmlab-restore: %ux%u set again\n",
+                     unsigned(saved.size.width), unsigned(saved.size.height));
     return static_cast<int>(app::GuardianOutcome::Restored);
 }
