@@ -27,6 +27,16 @@ void install(QWidget *form, const bench::BenchState &state, std::function<quint3
 // change is announced. Returns the position the bench shows.
 int benchDrawn(QWidget *form, const bench::BenchState &state);
 
+// Call when a click on the bench has come to rest (and was not overtaken by a
+// newer one): what it did is spoken, a position's choice also when nothing
+// changed, and a switch that the choice opened.
+enum class BenchClick { Switch, Position };
+void benchClickAnswered(QWidget *form, BenchClick click);
+
+// Spoken when the pupil empties a group of answers.
+inline constexpr const char *kQuizCleared = "Ответы о приборах стёрты.";
+inline constexpr const char *kResistanceCleared = "Ответы о сопротивлении лампы стёрты.";
+
 // Has a screen reader speak `message` now, also when it is the same as the
 // last one (a verdict repeated by a second check, say).
 void announce(QWidget *form, const QString &message);

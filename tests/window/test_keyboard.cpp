@@ -214,7 +214,10 @@ private slots:
         t->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), t);
         const QImage after = f.GroupBox3->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect g = t->geometry();
+        // The switch's ring goes round its whole drawn plate (103 x 103 at
+        // (30, 180) on the bench, which lies at (8, 16)), clear of the
+        // lettering on it; a position's round its target.
+        const QRect g = name == QLatin1String("Img_vkl") ? QRect(38, 196, 103, 103) : t->geometry();
         const auto ringOf = [](QRect outer, QRect inner) {
             return [outer, inner](QPoint p) { return outer.contains(p) && !inner.contains(p); };
         };
