@@ -520,22 +520,6 @@ public:
     }
 };
 
-// A screen: a pane of the window. A hidden one is off the screen rather than
-// invisible: a reader keeps what it once read of an object's states and is
-// told only "showing" when a screen is shown, so a screen first met hidden
-// would stay invisible to it (and a review of the window would find it empty).
-class ScreenPane : public QAccessibleWidget {
-public:
-    explicit ScreenPane(QWidget *w) : QAccessibleWidget(w, QAccessible::Pane) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.offscreen = s.offscreen || s.invisible;
-        s.invisible = false;
-        return s;
-    }
-};
-
 // The window: a frame named by its caption.
 class LabWindow : public QAccessibleWidget {
 public:
@@ -576,8 +560,8 @@ QAccessibleInterface *labInterface(const QString &key, QObject *object)
         return new Notice(notice);
     if (auto *field = qobject_cast<EntryEdit *>(w); field && key == QLatin1String("EntryEdit"))
         return new AnswerField(field);
-    if (key == QLatin1String("ScreenPanel"))
-        return new ScreenPane(w);
+    if (key == QLatin1String("ScreenPanel")) // a pane of the window, not a window of its own
+        return new QAccessibleWidget(w, QAccessible::Pane);
     return nullptr;
 }
 
