@@ -68,6 +68,16 @@ void postKey(QWidget *w, int key)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r")));
 }
 
+// How far a control's focused frame stands out from its unfocused one: its
+// top edge, in the middle, away from the rounded corners (two device rows,
+// which are one layout row at 200 %).
+double frameContrast(const QImage &focused, const QImage &unfocused)
+{
+    const int x = focused.width() / 2;
+    return std::max(contrast(focused.pixel(x, 0), unfocused.pixel(x, 0)),
+                    contrast(focused.pixel(x, 1), unfocused.pixel(x, 1)));
+}
+
 PictureBox *target(TForm1 &f, const QString &name) { return f.findChild<PictureBox *>(name); }
 
 // A window shown on the experiment screen, as a pupil reaches it.
@@ -358,12 +368,10 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget(), w);
         const QImage focused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        // The frame's top edge, in the middle, away from the rounded corners.
-        const int x = w->width() / 2;
-        const double frame = std::max(contrast(focused.pixel(x, 0), unfocused.pixel(x, 0)),
-                                      contrast(focused.pixel(x, 1), unfocused.pixel(x, 1)));
+        const double frame = frameContrast(focused, unfocused);
         qInfo("%s: frame contrast %.2f (%s against %s)", qPrintable(control), frame,
-              qPrintable(QColor(focused.pixel(x, 0)).name()), qPrintable(QColor(unfocused.pixel(x, 0)).name()));
+              qPrintable(QColor(focused.pixel(focused.width() / 2, 0)).name()),
+              qPrintable(QColor(unfocused.pixel(unfocused.width() / 2, 0)).name()));
         QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
 
         // Focus by the mouse: the light palette's own frame, as it always was.
@@ -394,9 +402,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.Button1);
         const QImage tabbed = f.Button1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(atStart, tabbed);
-        const int x = f.Button1->width() / 2;
-        const double frame = std::max(contrast(atStart.pixel(x, 0), unfocused.pixel(x, 0)),
-                                      contrast(atStart.pixel(x, 1), unfocused.pixel(x, 1)));
+        const double frame = frameContrast(atStart, unfocused);
         QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
     }
 
@@ -437,9 +443,7 @@ private slots:
             QCOMPARE(back, unfocused);
             return;
         }
-        const int x = f.Button8->width() / 2;
-        const double frame = std::max(contrast(back.pixel(x, 0), unfocused.pixel(x, 0)),
-                                      contrast(back.pixel(x, 1), unfocused.pixel(x, 1)));
+        const double frame = frameContrast(back, unfocused);
         QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
     }
 
