@@ -275,10 +275,10 @@ public:
     }
 
     // A picture's words are its description too (the bench's state for a
-    // reader that reads no text); a focused page has its text read instead.
+    // reader that reads no text); a document has its text read instead.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description && widget()->focusPolicy() == Qt::NoFocus)
+        if (t == QAccessible::Description && role() != QAccessible::Document)
             return QString(m_words()).replace(u'\n', u' ');
         return QAccessibleWidget::text(t);
     }

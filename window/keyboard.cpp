@@ -7,7 +7,6 @@
 #include "bench/bench_drawing.h"
 
 #include <QApplication>
-
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
