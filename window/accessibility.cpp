@@ -302,9 +302,26 @@ public:
     // picture, top to bottom, each band's characters spread along it (the
     // picture's own print is not laid out character by character). Thin
     // bands keep a review's lines apart from the controls beside them.
-    QRect characterRect(int offset) const override
+    QRect characterRect(int offset) const override { return rectIn(m_words(), offset); }
+    int offsetAtPoint(const QPoint &point) const override
     {
         const QString words = m_words();
+        for (int i = 0; i < int(words.size()); ++i)
+            if (rectIn(words, i).contains(point))
+                return i;
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+    using QAccessibleWidget::text;
+
+private:
+    QRect rectIn(const QString &words, int offset) const
+    {
         if (offset < 0 || offset >= int(words.size()))
             return {};
         const int lines = int(words.count(u'\n')) + 1;
@@ -321,22 +338,7 @@ public:
         const int right = area.left() + area.width() * (offset - start + 1) / length;
         return QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
     }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        for (int i = 0; i < characterCount(); ++i)
-            if (characterRect(i).contains(point))
-                return i;
-        return -1;
-    }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
-    using QAccessibleWidget::text;
 
-private:
     std::function<QString()> m_words;
     int m_lineHeight;
     int m_cursor = 0;
