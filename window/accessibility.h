@@ -3,9 +3,12 @@
 // What a screen reader meets in the window, as the layout's rows say it:
 // names and descriptions of the controls whose captions do not say what they
 // are, the bench's click targets as a check box and five radio buttons with
-// actions that click them, needles that read in divisions, verdicts that say
-// their caption, pictures with their words, the sheet's text by line and
-// sentence, and spoken notices of verdicts, readings and screens.
+// actions that click them, each describing the rest of the bench as drawn,
+// needles that read in divisions on a scale told as printed, the bench's
+// state and scales as text for a review, verdicts that say their caption,
+// pictures with their words, the sheet as a document read by line and
+// sentence, answer fields whose value is said whole, screens as panes, and
+// spoken notices of verdicts, answered bench clicks, resets and screens.
 
 #include "bench/bench_state.h"
 
