@@ -39,6 +39,8 @@ void benchClickAnswered(QWidget *form, BenchClick click);
 // Spoken when the pupil empties a group of answers.
 inline constexpr const char *kQuizCleared = "Ответы о приборах стёрты.";
 inline constexpr const char *kResistanceCleared = "Ответы о сопротивлении лампы стёрты.";
+// Spoken when "Проверить" finds the current or the voltage not given.
+inline constexpr const char *kNothingToCheck = "Проверять нечего: не введены сила тока или напряжение.";
 
 // Has a screen reader speak `message` now, also when it is the same as the
 // last one (a verdict repeated by a second check, say).

@@ -609,6 +609,32 @@ private slots:
             QCOMPARE(Announcements::shown().count(n), before + 1); // the click's notice alone
     }
 
+    // "Проверить" with the current or the voltage not given judges nothing
+    // and shows nothing, but a screen reader says why.
+    void checkWithoutReadingsIsAnswered_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("voltage");
+        QTest::newRow("both empty") << "" << "";
+        QTest::newRow("no voltage") << "0,3" << "";
+        QTest::newRow("no current") << "" << "6";
+    }
+    void checkWithoutReadingsIsAnswered()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, voltage);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show();
+        f.Edit1->setText(current);
+        f.Edit2->setText(voltage);
+        f.Edit3->setText(QStringLiteral("20"));
+        f.Button8->click();
+        QCOMPARE(f.Lbl_prav_r->text(), QString());
+        QVERIFY(lab.reporter.texts.isEmpty());
+        QCOMPARE(nameOf(notice(f)), QStringLiteral("Проверять нечего: не введены сила тока или напряжение."));
+    }
+
     // The sheet's words as a text walked by line and by sentence.
     void procedureSheetReadsByLineAndSentence()
     {
