@@ -42,6 +42,8 @@ void TForm1::Button8Click(QObject *)
         checks::resistanceRight(Edit1->text(), Edit2->text(), Edit3->text());
     if (right)
         setVerdict(Lbl_prav_r, *right);
+    else // nothing to judge: the screen stays as it is, a screen reader says why
+        a11y::announce(this, QString::fromUtf8(a11y::kNothingToCheck));
 }
 
 void TForm1::Button9Click(QObject *)
