@@ -43,7 +43,10 @@ QString sheetText()
             last += u' ';
         last += text;
     };
-    for (int i = 0; i < kSheetLinesBeforeTable; ++i)
+    for (int i = 0; i < kSheetLinesBeforeDiagram; ++i)
+        addLine(kSheetLines[i]);
+    paragraphs << QString::fromUtf8(kCircuitWords) + u' ' + QString::fromUtf8(kSheetDiagramWords);
+    for (int i = kSheetLinesBeforeDiagram; i < kSheetLinesBeforeTable; ++i)
         addLine(kSheetLines[i]);
     for (const auto &row : kSheetTable) {
         QStringList cells;

@@ -45,6 +45,10 @@ inline constexpr PrintedLine kSheetLines[15] = {
     {"и не зависит от силы текущего по нему тока и напряжения на его концах.", false},
 };
 
+// The circuit diagram stands beside the lines that introduce it; its words
+// are read after this many lines.
+inline constexpr int kSheetLinesBeforeDiagram = 8;
+
 // The example table comes after this many lines.
 inline constexpr int kSheetLinesBeforeTable = 13;
 
@@ -55,12 +59,22 @@ inline constexpr const char *kSheetTable[3][4] = {
     {"2", "0,15", "3", "20"},
 };
 
+// The circuit diagram (Img_sh1, and the sheet's copy of it) in words: what is
+// joined to what, and where the meters stand.
+inline constexpr const char *kCircuitWords =
+    "Схема цепи: источник тока, ключ, амперметр, лампа и реостат соединены последовательно в одну "
+    "замкнутую цепь. Источник тока внизу слева, ключ в левом проводе, в верхнем проводе амперметр и за "
+    "ним лампа, в нижнем проводе реостат. Вольтметр подключён параллельно лампе: он стоит над лампой и "
+    "соединён с цепью в двух узлах, по обе стороны от лампы.";
+// What the sheet's copy adds.
+inline constexpr const char *kSheetDiagramWords = "Рядом с лампой буква R.";
+
 // The title's three lines, one a line.
 QString titleText();
 
 // The sheet's words as plain text: one paragraph a line, hyphenated words
-// joined, italics dropped, the fraction written U/I, the table one row a line
-// with its cells separated by "; ".
+// joined, italics dropped, the fraction written U/I, the diagram's words a
+// line of their own, the table one row a line with its cells separated by "; ".
 QString sheetText();
 
 } // namespace bench

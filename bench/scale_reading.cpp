@@ -1,5 +1,7 @@
 #include "bench/scale_reading.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,6 +23,17 @@ QString divisionsText(int divisions)
     else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
         word = "деления";
     return QString::number(divisions) + u' ' + QString::fromUtf8(word);
+}
+
+QString scaleText(const InstrumentScale &scale)
+{
+    QStringList numbers;
+    for (const char *n : scale.numbers)
+        numbers << QString::fromUtf8(n);
+    // The numbers are decimals with a comma: a semicolon keeps them apart.
+    return QStringLiteral("Шкала %1 %2: %3; между соседними числами %4, всего %5.")
+        .arg(QString::fromUtf8(scale.ofInstrument), QString::fromUtf8(scale.inUnits), numbers.join(QStringLiteral("; ")),
+             divisionsText(kDivisionsBetweenNumbers), divisionsText(kScaleDivisions));
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include "checks/entry_filter.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 void TForm1::setVerdict(QLabel *label, bool right)
 {
@@ -30,6 +31,8 @@ void TForm1::Button7Click(QObject *)
     Ed_pred_a->setText(QString());
     Ed_pred_v->setText(QString());
     Lbl_prav->setText(QString());
+    if (!m_performingResets)
+        a11y::announce(this, QString::fromUtf8(a11y::kQuizCleared));
 }
 
 void TForm1::Button8Click(QObject *)
@@ -39,6 +42,8 @@ void TForm1::Button8Click(QObject *)
         checks::resistanceRight(Edit1->text(), Edit2->text(), Edit3->text());
     if (right)
         setVerdict(Lbl_prav_r, *right);
+    else // nothing to judge: the screen stays as it is, a screen reader says why
+        a11y::announce(this, QString::fromUtf8(a11y::kNothingToCheck));
 }
 
 void TForm1::Button9Click(QObject *)
@@ -47,6 +52,19 @@ void TForm1::Button9Click(QObject *)
     Edit2->setText(QString());
     Edit3->setText(QString());
     Lbl_prav_r->setText(QString());
+    if (!m_performingResets)
+        a11y::announce(this, QString::fromUtf8(a11y::kResistanceCleared));
+}
+
+void TForm1::performResets()
+{
+    // Performed clicks, as the pupil's would be, but not answered aloud: the
+    // bench's click that runs them says what it did.
+    const bool outer = m_performingResets;
+    m_performingResets = true;
+    Button7->click();
+    Button9->click();
+    m_performingResets = outer;
 }
 
 void TForm1::Ed_c_aKeyPress(QObject *, QChar &Key) { Key = checks::filterTyped(Key, Ed_c_a->text()); }

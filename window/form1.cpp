@@ -113,8 +113,7 @@ void TForm1::FormCreate(QObject *)
     GroupBox3->setAttribute(Qt::WA_NativeWindow, false);
     GroupBox3->setAttribute(Qt::WA_PaintOnScreen, false);
 
-    Button7->click();
-    Button9->click();
+    performResets();
 
     P1->setVisible(true);
     P2->setVisible(false);

@@ -136,6 +136,8 @@ private:
     void setVerdict(QLabel *label, bool right);
     void toggleSwitch(unsigned generation);
     void choosePosition(int position);
+    // The two resets' clicks, as start-up and the measurement step perform them.
+    void performResets();
 
     display::GuardedDisplayMode &m_display;
     std::unique_ptr<ScaledView> m_scaledView; // only on a screen too small for the layout
@@ -147,6 +149,7 @@ private:
     // The chosen position while the switch is being opened (reo_pos holds 5 then).
     int m_positionBeforeOff = 0;
     bool m_hiddenScreensFinished = false;
+    bool m_performingResets = false;
     // What paint_st keeps between redraws (paint_st.cpp).
     std::shared_ptr<BenchDrawing> m_benchDrawing;
 };

@@ -3,9 +3,12 @@
 // The lesson by keyboard alone. The switch and the five rheostat positions
 // are Tab stops (the positions one stop, moved through with the arrow keys);
 // Space, Return and keypad Enter click a focused bench target or push button
-// as the mouse does. A focused bench target has a ring drawn round it; a
-// mouse click takes no focus, so a mouse user never sees one. A field or
-// button that Tab brings the focus to shows a stronger focus frame.
+// as the mouse does. The procedure sheet is a stop after the navigation row.
+// A focused bench target or the sheet has a ring drawn round it, a focused
+// field or button a stronger focus frame, from the first frame on and when
+// the focus comes back to the window; a mouse press takes the marks away
+// until a key is pressed, and a click on the bench takes no focus, so a
+// mouse user never sees one.
 
 class QWidget;
 

@@ -3,6 +3,7 @@
 #include "window/widgets/entry_edit.h"
 #include "window/widgets/frame_group_box.h"
 #include "window/widgets/picture_box.h"
+#include "window/widgets/screen_panel.h"
 #include "window/widgets/shape_rect.h"
 #include "bench/picture.h"
 
@@ -116,7 +117,7 @@ void build(QWidget *form, std::span<const std::string_view> later)
             static_cast<QPushButton *>(w)->setAutoDefault(false);
             break;
         case Panel: {
-            auto *frame = new QFrame(parent);
+            auto *frame = new ScreenPanel(parent);
             if (c.flags & RaisedBevel) {
                 frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
                 frame->setLineWidth(1);

@@ -1,5 +1,6 @@
 // The measurement step, the bench click handlers and the pause between needle steps.
 #include "window/form1.h"
+#include "window/accessibility.h"
 #include "window/lab_application.h"
 #include "window/widgets/picture_box.h"
 #include "bench/slide.h"
@@ -56,8 +57,7 @@ void TForm1::pause_step()
 void TForm1::izmer()
 {
     const unsigned click = m_benchClicks;
-    Button7->click();
-    Button9->click();
+    performResets();
     state.target_a = bench::targetFor(state.reo_pos);
     state.target_v = bench::targetFor(state.reo_pos);
     if (state.switch_on != 1)
@@ -97,7 +97,10 @@ void TForm1::toggleSwitch(unsigned click)
 
 void TForm1::Img_vklClick(QObject *)
 {
-    toggleSwitch(++m_benchClicks);
+    const unsigned click = ++m_benchClicks;
+    toggleSwitch(click);
+    if (m_benchClicks == click)
+        a11y::benchClickAnswered(this, a11y::BenchClick::Switch);
 }
 
 void TForm1::choosePosition(int position)
@@ -112,6 +115,7 @@ void TForm1::choosePosition(int position)
     if (m_benchClicks != click)
         return;
     paint_st();
+    a11y::benchClickAnswered(this, a11y::BenchClick::Position);
 }
 
 void TForm1::Img_kl0Click(QObject *) { choosePosition(0); }

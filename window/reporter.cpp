@@ -101,6 +101,7 @@ public:
         QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok,
                         QApplication::activeWindow());
         setErrorBoxText(box, text);
+        box.setAccessibleDescription(QStringLiteral("Сообщение об ошибке")); // a reader's word for the stop icon
         box.exec();
     }
 };

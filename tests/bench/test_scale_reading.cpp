@@ -1,4 +1,5 @@
-// A needle's place read in divisions of its scale, and the Russian words for them.
+// The instruments' scales as their pictures print them, a needle's place read
+// in divisions of its scale, and the Russian words for them.
 #include "bench/scale_reading.h"
 
 #include <QTest>
@@ -61,6 +62,40 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, text);
         QCOMPARE(bench::divisionsText(n), text);
+    }
+
+    // The pictures' scales: 26 ticks 6 px apart, a long one every fifth,
+    // labelled 0, 0,1 ... 0,5 on the ammeter (unit A) and 0, 2 ... 10 on the
+    // voltmeter (unit V).
+    void scalesAsPrinted_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("ammeter") << bench::kAmmeter << QStringList{"0", "0,1", "0,2", "0,3", "0,4", "0,5"} << "A"
+                                 << "Шкала амперметра в амперах: 0; 0,1; 0,2; 0,3; 0,4; 0,5; "
+                                    "между соседними числами 5 делений, всего 25 делений.";
+        QTest::newRow("voltmeter") << bench::kVoltmeter << QStringList{"0", "2", "4", "6", "8", "10"} << "V"
+                                   << "Шкала вольтметра в вольтах: 0; 2; 4; 6; 8; 10; "
+                                      "между соседними числами 5 делений, всего 25 делений.";
+    }
+    void scalesAsPrinted()
+    {
+        QFETCH(int, which);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, unit);
+        QFETCH(QString, words);
+        const bench::InstrumentScale &scale = bench::kScales[size_t(which)];
+        QStringList printed;
+        for (const char *n : scale.numbers)
+            printed << QString::fromUtf8(n);
+        QCOMPARE(printed, numbers);
+        QCOMPARE(QString::fromLatin1(scale.unitLetter), unit);
+        QCOMPARE(bench::kDivisionsBetweenNumbers, 5);
+        QCOMPARE(bench::kScaleDivisions, 25);
+        QCOMPARE(bench::kDivisionPx, 6);
+        QCOMPARE(bench::scaleText(scale), words);
     }
 };
 

@@ -188,6 +188,11 @@ def find_app(pyatspi, pid, timeout=20.0):
     return wait_for("the program on the accessibility bus", probe, timeout)
 
 
+def reading(needle):
+    """A needle's reading, the first sentence of its description."""
+    return needle.description.split(". ")[0]
+
+
 def lesson(r):
     P = r.pyatspi
     frame = r.app.getChildAtIndex(0)
@@ -203,37 +208,39 @@ def lesson(r):
 
     # The procedure screen, through its navigation button.
     r.act(r.one("'Ход работы' button", P.ROLE_PUSH_BUTTON, name="Ход работы"))
-    sheet = r.one("procedure sheet", P.ROLE_IMAGE, name="Ход работы")
+    sheet = r.one("procedure sheet", P.ROLE_DOCUMENT_FRAME, name="Ход работы")
     wait_for("the procedure sheet showing", lambda: r.has(sheet, P.STATE_SHOWING), pump=r.pump)
-    first = sheet.description.split(". ")[0] + "."
+    text = sheet.queryText()
+    first = text.getText(0, text.characterCount).split(". ")[0] + "."
     if first != SHEET_FIRST_SENTENCE:
         raise Failure(f"the sheet's first sentence reads {first!r}")
     step(f"sheet: {first!r}")
 
     # The experiment screen.
     r.act(r.one("'Эксперимент' button", P.ROLE_PUSH_BUTTON, name="Эксперимент"))
-    # The switch's name and the chosen position's carry their state.
-    switch = r.one("switch", P.ROLE_CHECK_BOX, name="Ключ, разомкнут")
+    # The switch and the positions: their states their own, the rest of the
+    # bench in their descriptions.
+    switch = r.one("switch", P.ROLE_CHECK_BOX, name="Ключ")
     wait_for("the switch showing", lambda: r.has(switch, P.STATE_SHOWING), pump=r.pump)
     ammeter = r.one("ammeter needle", P.ROLE_IMAGE, name="Стрелка амперметра")
     voltmeter = r.one("voltmeter needle", P.ROLE_IMAGE, name="Стрелка вольтметра")
-    positions = [r.one(f"position {k + 1}", P.ROLE_RADIO_BUTTON, name_starts=f"Положение реостата {k + 1}")
+    positions = [r.one(f"position {k + 1}", P.ROLE_RADIO_BUTTON, name=f"Положение реостата {k + 1}")
                  for k in range(5)]
-    if positions[0].name != "Положение реостата 1, выбрано":
-        raise Failure(f"position 1 is named {positions[0].name!r} at start")
+    if not switch.description.startswith("Выбрано положение реостата 1. Табло реостата: 0180. Лампа не горит."):
+        raise Failure(f"the switch's description reads {switch.description!r} at start")
     if r.has(switch, P.STATE_CHECKED):
         raise Failure("the switch reads closed at start")
     if not r.has(positions[0], P.STATE_CHECKED) or any(r.has(p, P.STATE_CHECKED) for p in positions[1:]):
         raise Failure("position 1 is not the only one chosen at start")
     step(f"needles at start: {ammeter.description!r}, {voltmeter.description!r}")
-    if (ammeter.description, voltmeter.description) != ("0 делений", "0 делений"):
+    if (reading(ammeter), reading(voltmeter)) != ("0 делений", "0 делений"):
         raise Failure("the needles do not read 0 at start")
 
     # Close the switch through its action: full scale at position 1.
     mark = len(r.heard)
     r.act(switch)
     wait_for("the switch checked", lambda: r.has(switch, P.STATE_CHECKED), pump=r.pump)
-    readings = (ammeter.description, voltmeter.description)
+    readings = (reading(ammeter), reading(voltmeter))
     step(f"switch closed; needles read {readings}")
     if readings != ("25 делений", "25 делений"):
         raise Failure(f"the needles read {readings} at full scale")
@@ -249,11 +256,11 @@ def lesson(r):
              pump=r.pump)
     if r.has(positions[0], P.STATE_CHECKED):
         raise Failure("position 1 still reads chosen")
-    if (ammeter.description, voltmeter.description) != ("0 делений", "0 делений"):
+    if (reading(ammeter), reading(voltmeter)) != ("0 делений", "0 делений"):
         raise Failure("the needles did not return to zero")
     r.act(switch)
     wait_for("the switch checked at position 3", lambda: r.has(switch, P.STATE_CHECKED), pump=r.pump)
-    readings = (ammeter.description, voltmeter.description)
+    readings = (reading(ammeter), reading(voltmeter))
     step(f"position 3, switch closed; needles read {readings}")
     if readings != ("15 делений", "15 делений"):
         raise Failure(f"the needles read {readings} at position 3")

@@ -7,9 +7,14 @@ Run it under tests/xorg/with-xorg.sh, which provides DISPLAY. Inside its own
 D-Bus session it starts the accessibility bus, speech-dispatcher with a
 module that writes each utterance as a line of a log, openbox, Orca and the
 program; then it sends keys with xdotool only: the procedure sheet read line
-by line in Orca's review, to the experiment screen,
-rheostat position 3, the switch closed, the readings heard, 0,3 / 6 / 20
-typed and checked twice, the quiz answered right and then wrong, "Закрыть".
+by line in Orca's review and through with Say All, the circuit picture's
+words among its sentences; to the experiment screen, the switch with the
+bench's state and the scales' printed numbers and units; rheostat position 3
+chosen with Return and with Space, alike; the switch closed, the readings,
+the lamp and the display heard, and heard again by where-am-I and in the
+review; a position chosen on the closed switch, its opening said; 0,3 / 6 /
+20 typed and checked twice, a filled field's value said once; "Сброс"
+answered; the quiz answered right and then wrong, "Закрыть".
 After each step it waits for what Orca must say, in the log, in order.
 
 Exits 77 (skipped) where Orca, speech-dispatcher, openbox, xdotool, D-Bus or
@@ -99,19 +104,31 @@ class Speech:
 
     def hear(self, what, text, timeout=10.0, whole=False):
         """Waits for a line after the last one heard that holds text (or,
-        whole, is text but for blanks round it); the lines before it are
-        passed over."""
+        whole, is text but for blanks round it and a full stop after it); the
+        lines before it are passed over."""
         deadline = time.monotonic() + timeout
         while True:
             lines = self.lines()
             for i in range(self.mark, len(lines)):
-                if (lines[i].strip() == text) if whole else (text in lines[i]):
+                if (lines[i].strip().rstrip(".") == text) if whole else (text in lines[i]):
                     self.mark = i + 1
                     step(f"heard {what}: {lines[i]!r}")
                     return lines[i]
             if time.monotonic() > deadline:
                 raise Failure(f"Orca did not say {text!r} ({what}); since the last step: {lines[self.mark:]!r}")
             time.sleep(0.05)
+
+    def since(self, mark):
+        """The lines said after the first `mark` lines."""
+        return self.lines()[mark:]
+
+    def once(self, what, mark, words):
+        """Each of `words` is said at most once since `mark`, all of them together once."""
+        heard = self.since(mark)
+        count = sum(any(w in line for w in words) for line in heard)
+        if count != 1:
+            raise Failure(f"{what} said {count} times, once expected: {heard!r}")
+        step(f"{what} said once")
 
     def settle(self, quiet=0.6, timeout=10.0):
         """Waits until nothing new has been said for quiet seconds."""
@@ -192,50 +209,126 @@ def lesson(speech, lab):
     speech.hear("the table's first row again", "1; 0,1; 2; 20")
     speech.settle()
 
-    # The navigation row: Tab until "Эксперимент" has the focus, then Space.
-    for _ in range(6):
-        key("Tab")
-        try:
-            speech.hear("a navigation button", "Эксперимент", timeout=3)
-            break
-        except Failure:
-            continue
-    else:
-        raise Failure("Tab never reached 'Эксперимент'")
+    # The sheet's text is the stop after the navigation row; Say All reads it
+    # through from the top, the circuit picture in words where it stands.
+    key("Tab", "Tab", "Tab", "Tab", "Tab")
+    speech.hear("the sheet focused", "Ход работы read only document frame")
+    speech.settle()
+    key("KP_Add")
+    for what, sentence in (("the aim", "Цель работы: научиться измерять сопротивление проводника"),
+                           ("the aim's second sentence", "Убедиться на опыте, что сопротивление проводника"),
+                           ("the words before the diagram", "реализовано на следующей схеме:"),
+                           ("the diagram's words", "Схема цепи: источник тока, ключ, амперметр, лампа и реостат"),
+                           ("the voltmeter's place", "Вольтметр подключён параллельно лампе"),
+                           ("the letter beside the lamp", "Рядом с лампой буква R"),
+                           ("Ohm's law", "Из закона Ома известно, что R = U/I"),
+                           ("the example's title", "Пример выполнения работы."),
+                           ("the table's first row", "1; 0,1; 2; 20"),
+                           ("the conclusion", "Итак, мы действительно убедились")):
+        speech.hear(what, sentence)
+    speech.settle()
+
+    # Back round to "Эксперимент", then Space.
+    key("Tab", "Tab")
+    speech.hear("a navigation button", "Эксперимент push button")
     speech.settle()
     key("space")
     speech.hear("the screen's name", "notification Эксперимент")
     speech.settle()
 
-    # On past the navigation row to the bench: the switch, then the positions.
+    # On past the navigation row to the bench: the switch says its state once
+    # and the rest of the bench, the scales' printed numbers with their units.
     key("Tab", "Tab", "Tab")
     speech.hear("'Закрыть'", "Закрыть")
-    key("Tab")
-    speech.hear("the switch", "Ключ, разомкнут")
-    key("Tab")
-    speech.hear("the chosen position", "Положение реостата 1, выбрано")
     speech.settle()
+    mark = speech.mark
+    key("Tab")
+    speech.hear("the switch", "Ключ check box not checked")
+    speech.hear("the chosen position", "Выбрано положение реостата 1.")
+    speech.hear("the display", "Табло реостата: 0180.")
+    speech.hear("the lamp", "Лампа не горит.")
+    speech.hear("the ammeter's reading", "Амперметр: 0 делений.")
+    speech.hear("the ammeter's scale", "Шкала амперметра в амперах: 0; 0,1; 0,2; 0,3; 0,4; 0,5; "
+                "между соседними числами 5 делений")
+    speech.hear("the voltmeter's scale", "Шкала вольтметра в вольтах: 0; 2; 4; 6; 8; 10; "
+                "между соседними числами 5 делений")
+    speech.settle()
+    speech.once("the switch's state", mark, ("not checked", "замкнут", "разомкнут"))
+
+    mark = speech.mark
+    key("Tab")
+    speech.hear("the chosen position", "Положение реостата 1")
+    speech.settle()
+    speech.once("the position's state", mark, ("selected", "Выбрано", "выбрано"))
     key("Right")
     speech.hear("position 2", "Положение реостата 2")
     key("Right")
     speech.hear("position 3", "Положение реостата 3")
     speech.settle()
+    # Return and Space choose alike, and each is answered.
+    key("Return")
+    by_return = speech.hear("position 3 chosen by Return", "notification Выбрано положение реостата 3.")
+    speech.hear("its display", "Табло реостата: 0313.")
+    speech.settle()
     key("space")
-    speech.hear("position 3 chosen", "selected", whole=True)
+    by_space = speech.hear("position 3 chosen by Space", "notification Выбрано положение реостата 3.")
+    speech.hear("its display again", "Табло реостата: 0313.")
+    if by_return != by_space:
+        raise Failure(f"Return said {by_return!r}, Space {by_space!r}")
     speech.settle()
 
     key("shift+Tab")
-    speech.hear("the switch again", "Ключ, разомкнут")
+    speech.hear("the switch again", "Ключ check box not checked")
     speech.settle()
     key("space")
-    speech.hear("the switch closed", "checked", whole=True)
-    speech.hear("the ammeter's reading", "notification Амперметр: 15 делений.")
+    speech.hear("the switch closed", "notification Ключ замкнут.")
+    speech.hear("the lamp lit", "Лампа горит.")
+    speech.hear("the ammeter's reading", "Амперметр: 15 делений.")
     speech.hear("the voltmeter's reading", "Вольтметр: 15 делений.")
+    speech.settle()
+
+    # Heard again without changing anything: where-am-I on the switch ...
+    key("KP_Enter")
+    speech.hear("where am I", "Ключ check box checked")
+    speech.hear("the position, where am I", "Выбрано положение реостата 3.")
+    speech.hear("the display, where am I", "Табло реостата: 0313.")
+    speech.hear("the lamp, where am I", "Лампа горит.")
+    speech.hear("the ammeter, where am I", "Амперметр: 15 делений.")
+    speech.hear("the voltmeter, where am I", "Вольтметр: 15 делений.")
+    speech.settle()
+    # ... and in a review of the screen, also after the sheet's review.
+    key("KP_Begin")  # the review's current line
+    for _ in range(12):
+        key("KP_Home")
+        try:
+            speech.hear("the bench in review", "Табло реостата: 0313.", timeout=2)
+            break
+        except Failure:
+            continue
+    else:
+        raise Failure("the review of the experiment screen never reached the bench's state")
+    speech.settle()
+
+    # A position chosen on the closed switch: its opening is said.
+    key("Tab")
+    speech.hear("the positions' stop", "Положение реостата 3")
+    speech.settle()
+    key("Return")
+    speech.hear("position 3 chosen again", "notification Выбрано положение реостата 3.")
+    speech.hear("the switch opened by it", "Ключ разомкнут, лампа погасла, стрелки вернулись к нулю.")
+    speech.settle()
+    # Return on the open switch closes it, and says so.
+    key("shift+Tab")
+    speech.hear("the switch", "Ключ check box not checked")
+    speech.settle()
+    key("Return")
+    speech.hear("the switch closed by Return", "notification Ключ замкнут.")
+    speech.hear("the readings again", "Амперметр: 15 делений.")
     speech.settle()
 
     # Past the positions and the quiz to the current field.
     key("Tab")
-    speech.hear("the positions' stop", "Положение реостата 3, выбрано")
+    speech.hear("the positions' stop", "Положение реостата 3")
     key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")
     fill(speech, [("the current field", "Сила тока, протекающего через лампу", "0,3"),
                   ("the voltage field", "Напряжение на лампе", "6"),
@@ -250,8 +343,32 @@ def lesson(speech, lab):
     speech.hear("the same verdict again", "notification Правильно")
     speech.settle()
 
-    # Back to the quiz's first field: Edit3, Edit2, Edit1, then the four fields.
-    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    # Back into a filled field: its value once and whole, nothing of a selection.
+    mark = speech.mark
+    key("shift+Tab")
+    speech.hear("the resistance field again", "Сопротивление лампы (Ом) text")
+    speech.hear("its value", "20", whole=True)
+    speech.settle()
+    key("Tab")
+    speech.hear("the check again", "Проверить")
+    speech.settle()
+    heard = speech.since(mark)
+    for noise in ("selected", "unselected"):
+        if any(noise in line.lower() for line in heard):
+            raise Failure(f"a field's selection was spoken: {heard!r}")
+    if sum(line.strip().rstrip(".") == "20" for line in heard) != 1:
+        raise Failure(f"the field's value was not said once: {heard!r}")
+
+    # "Сброс" answers.
+    key("Tab")
+    speech.hear("the resistance reset", "Сброс")
+    speech.settle()
+    key("space")
+    speech.hear("the reset answered", "notification Ответы о сопротивлении лампы стёрты.")
+    speech.settle()
+
+    # Back to the quiz's first field: Button8, Edit3, Edit2, Edit1, then the four fields.
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
     fill(speech, [("the ammeter's division field", "Цена деления амперметра", "0,02"),
                   ("the ammeter's range field", "Предел измерения амперметра", "0,5"),
                   ("the voltmeter's division field", "Цена деления вольтметра", "0,4"),
@@ -282,7 +399,6 @@ def lesson(speech, lab):
     key("Return")
     atspi.expect_closed(lab)
     step("the lab closed")
-
 
 
 def inner(ohmlab, log_copy):

@@ -34,6 +34,8 @@ QAccessibleInterface *accessible(QObject *o)
 
 QString nameOf(QObject *o) { return accessible(o)->text(QAccessible::Name); }
 QString descriptionOf(QObject *o) { return accessible(o)->text(QAccessible::Description); }
+// A needle's reading, the first sentence of its description.
+QString readingOf(QObject *o) { return descriptionOf(o).section(QStringLiteral(". "), 0, 0); }
 bool checked(QObject *o) { return accessible(o)->state().checked; }
 
 void press(QObject *o)
@@ -175,6 +177,17 @@ const QString kWrong = QStringLiteral("Неправильно");
 class TestAccessible : public QObject {
     Q_OBJECT
 private slots:
+    // A screen is a pane of the window, not a window of its own: a reader
+    // that took one for the window would review only that screen.
+    void screensArePanes()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        for (QWidget *screen : {static_cast<QWidget *>(f.P1), static_cast<QWidget *>(f.P2), static_cast<QWidget *>(f.P3)})
+            QCOMPARE(accessible(screen)->role(), QAccessible::Pane);
+        QCOMPARE(accessible(&f)->role(), QAccessible::Window);
+    }
+
     // Each answer field is named by the caption beside it, without its colon
     // and line break, and, in the quiz, by the unit after it: what the
     // screen shows around the field.
@@ -220,10 +233,9 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<QString>("name");
-        // At start: the switch open, the first position chosen.
-        QTest::newRow("switch") << "Img_vkl" << QAccessible::CheckBox << "Ключ, разомкнут";
-        QTest::newRow("position 0") << "Img_kl0" << QAccessible::RadioButton << "Положение реостата 1, выбрано";
-        for (int k = 1; k < 5; ++k)
+        // Their states are their own, not in the names.
+        QTest::newRow("switch") << "Img_vkl" << QAccessible::CheckBox << "Ключ";
+        for (int k = 0; k < 5; ++k)
             QTest::addRow("position %d", k) << QStringLiteral("Img_kl%1").arg(k) << QAccessible::RadioButton
                                             << QStringLiteral("Положение реостата %1").arg(k + 1);
         QTest::newRow("ammeter needle") << "Img_str" << QAccessible::Graphic << "Стрелка амперметра";
@@ -232,7 +244,7 @@ private slots:
         QTest::newRow("resistance verdict") << "Lbl_prav_r" << QAccessible::StaticText << "";
         QTest::newRow("title lettering") << "Image1" << QAccessible::Graphic
                                          << "Измерение сопротивления с помощью амперметра и вольтметра";
-        QTest::newRow("procedure sheet") << "Image3" << QAccessible::Graphic << "Ход работы";
+        QTest::newRow("procedure sheet") << "Image3" << QAccessible::Document << "Ход работы";
         QTest::newRow("circuit diagram") << "Img_shema" << QAccessible::Graphic << "Схема цепи";
         QTest::newRow("quiz check") << "Button6" << QAccessible::Button << "Проверить";
         QTest::newRow("quiz reset") << "Button7" << QAccessible::Button << "Сброс";
@@ -361,7 +373,7 @@ private slots:
         Lab lab;
         TForm1 &f = *lab.form;
         Pauses pauses(f, seenAtPause);
-        QCOMPARE(descriptionOf(f.Img_str), QStringLiteral("0 делений"));
+        QCOMPARE(readingOf(f.Img_str), QStringLiteral("0 делений"));
         // Start from the other end, closed, so that choosing opens the switch.
         press(positionTarget(f, 4 - position));
         press(f.Img_vkl);
@@ -381,15 +393,15 @@ private slots:
             COMPARE_TOLD(QStringLiteral("Img_kl%1").arg(position), QAccessible::StateChanged, 1);
             COMPARE_TOLD(QStringLiteral("Img_kl%1").arg(4 - position), QAccessible::StateChanged, 1);
         }
-        QCOMPARE(descriptionOf(f.Img_str), QStringLiteral("0 делений"));
-        QCOMPARE(descriptionOf(f.Img_str1), QStringLiteral("0 делений"));
+        QCOMPARE(readingOf(f.Img_str), QStringLiteral("0 делений"));
+        QCOMPARE(readingOf(f.Img_str1), QStringLiteral("0 делений"));
 
         Announcements::clear();
         press(f.Img_vkl);
         QCOMPARE(f.Img_str->x(), 63 + offset);
         QCOMPARE(f.Img_str1->x(), 398 + offset);
-        QCOMPARE(descriptionOf(f.Img_str), reading);
-        QCOMPARE(descriptionOf(f.Img_str1), reading);
+        QCOMPARE(readingOf(f.Img_str), reading);
+        QCOMPARE(readingOf(f.Img_str1), reading);
         QCOMPARE(accessible(f.Img_str)->valueInterface()->currentValue().toInt(), offset / 6);
         QCOMPARE(accessible(f.Img_str1)->valueInterface()->maximumValue().toInt(), 25);
         // Told once, when the needles have stopped, not at every step.
@@ -551,12 +563,76 @@ private slots:
         if (Announcements::listening())
             QCOMPARE(Announcements::shown().count(n), 4);
 
-        press(f.Img_kl2); // position 3: offset 90, 15 divisions
-        QCOMPARE(nameOf(n), QStringLiteral("Эксперимент")); // the needles did not move
+        // Position 3: its display reads 0313, its needles stand at offset 90, 15 divisions.
+        press(f.Img_kl2);
+        QCOMPARE(nameOf(n), QStringLiteral("Выбрано положение реостата 3. Табло реостата: 0313."));
         press(f.Img_vkl);
-        QCOMPARE(nameOf(n), QStringLiteral("Амперметр: 15 делений. Вольтметр: 15 делений."));
+        QCOMPARE(nameOf(n), QStringLiteral("Ключ замкнут. Лампа горит. Амперметр: 15 делений. Вольтметр: 15 делений."));
         press(f.Img_vkl);
-        QCOMPARE(nameOf(n), QStringLiteral("Амперметр: 0 делений. Вольтметр: 0 делений."));
+        QCOMPARE(nameOf(n), QStringLiteral("Ключ разомкнут. Лампа не горит. Амперметр: 0 делений. Вольтметр: 0 делений."));
+        // Choosing a position on a closed switch opens it: that is said too.
+        press(f.Img_vkl);
+        press(f.Img_kl4);
+        QCOMPARE(nameOf(n), QStringLiteral("Выбрано положение реостата 5. Табло реостата: 0980. "
+                                           "Ключ разомкнут, лампа погасла, стрелки вернулись к нулю."));
+        // The same choice again changes nothing and is answered all the same.
+        const qsizetype before = Announcements::shown().count(n);
+        press(f.Img_kl4);
+        QCOMPARE(nameOf(n), QStringLiteral("Выбрано положение реостата 5. Табло реостата: 0980."));
+        if (Announcements::listening())
+            QCOMPARE(Announcements::shown().count(n), before + 1);
+    }
+
+    // The pupil's "Сброс" is answered; the resets a bench click performs are
+    // not (the click says what it did).
+    void resetsAreAnswered()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        testing_support::skipPauses(f);
+        f.show();
+        QWidget *n = notice(f);
+        f.Ed_c_a->setText(QStringLiteral("0,02"));
+        QTest::mouseClick(f.Button7, Qt::LeftButton);
+        QCOMPARE(f.Ed_c_a->text(), QString());
+        QCOMPARE(nameOf(n), QStringLiteral("Ответы о приборах стёрты."));
+        f.Edit1->setText(QStringLiteral("0,3"));
+        f.Button9->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button9, Qt::Key_Space);
+        QCOMPARE(f.Edit1->text(), QString());
+        QCOMPARE(nameOf(n), QStringLiteral("Ответы о сопротивлении лампы стёрты."));
+        Announcements told;
+        const qsizetype before = Announcements::shown().count(n);
+        press(f.Img_kl1);
+        QCOMPARE(nameOf(n), QStringLiteral("Выбрано положение реостата 2. Табло реостата: 0230."));
+        if (Announcements::listening())
+            QCOMPARE(Announcements::shown().count(n), before + 1); // the click's notice alone
+    }
+
+    // "Проверить" with the current or the voltage not given judges nothing
+    // and shows nothing, but a screen reader says why.
+    void checkWithoutReadingsIsAnswered_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("voltage");
+        QTest::newRow("both empty") << "" << "";
+        QTest::newRow("no voltage") << "0,3" << "";
+        QTest::newRow("no current") << "" << "6";
+    }
+    void checkWithoutReadingsIsAnswered()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, voltage);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show();
+        f.Edit1->setText(current);
+        f.Edit2->setText(voltage);
+        f.Edit3->setText(QStringLiteral("20"));
+        f.Button8->click();
+        QCOMPARE(f.Lbl_prav_r->text(), QString());
+        QVERIFY(lab.reporter.texts.isEmpty());
+        QCOMPARE(nameOf(notice(f)), QStringLiteral("Проверять нечего: не введены сила тока или напряжение."));
     }
 
     // The sheet's words as a text walked by line and by sentence.
@@ -572,13 +648,13 @@ private slots:
             QCOMPARE(start, offset);
             QVERIFY(end > start);
         }
-        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.size(), 10);
         QCOMPARE(lines.first().trimmed(),
                  QStringLiteral("Цель работы: научиться измерять сопротивление проводника при помощи амперметра и "
                                 "вольтметра. Убедиться на опыте, что сопротивление проводника не зависит от силы тока "
                                 "в нем и напряжения на его концах."));
-        QCOMPARE(lines[3].trimmed(), QStringLiteral("Проверим это на опыте."));
-        QCOMPARE(lines[6].trimmed(), QStringLiteral("1; 0,1; 2; 20"));
+        QCOMPARE(lines[4].trimmed(), QStringLiteral("Проверим это на опыте."));
+        QCOMPARE(lines[7].trimmed(), QStringLiteral("1; 0,1; 2; 20"));
         QCOMPARE(text->textAtOffset(0, QAccessible::SentenceBoundary, &start, &end).trimmed(),
                  QStringLiteral("Цель работы: научиться измерять сопротивление проводника при помощи амперметра и "
                                 "вольтметра."));
@@ -622,6 +698,7 @@ private slots:
             "концах.\n"
             "Рассмотрим проводник с сопротивлением R, по которому течет ток I, а напряжение на его концах U. "
             "В нашей лабораторной работе это реализовано на следующей схеме:\n"
+            "%1\n"
             "Реостат на схеме позволяет изменять силу тока в цепи. Из закона Ома известно, что R = U/I, причем "
             "R = const не зависит от силы тока и напряжения.\n"
             "Проверим это на опыте.\n"
@@ -631,41 +708,69 @@ private slots:
             "2; 0,15; 3; 20\n"
             "Итак, мы действительно убедились, что сопротивление проводника постоянно и не зависит от силы "
             "текущего по нему тока и напряжения на его концах.");
-        QCOMPARE(descriptionOf(lab.form->Image3), expected);
+        QAccessibleTextInterface *text = accessible(lab.form->Image3)->textInterface();
+        const QStringList lines = text->text(0, text->characterCount()).split(u'\n');
+        QCOMPARE(lines.size(), 10);
+        // The diagram beside the words that introduce it, in words: the
+        // circuit's pieces and the R printed beside the lamp.
+        const QString diagram = lines[2];
+        for (const char *part : {"Схема", "источник тока", "ключ", "амперметр", "лампа", "реостат", "вольтметр",
+                                 "параллельно лампе", "буква R"})
+            QVERIFY2(diagram.contains(QString::fromUtf8(part), Qt::CaseInsensitive), part);
+        QCOMPARE(text->text(0, text->characterCount()), expected.arg(diagram));
+        // Focused, it is read as a text, not as a description besides.
+        QCOMPARE(descriptionOf(lab.form->Image3), QString());
     }
 
-    // A pupil who cannot see the scales hears what they print: the labels
-    // over the long ticks and the 25 divisions between the ends.
+    // A pupil who cannot see the scales hears what they print: the numbers
+    // over the long ticks, 0 to 0,5 A and 0 to 10 V, five divisions between
+    // two of them, 25 in all; and the bench as it stands.
     void benchCarriesItsScales()
     {
         Lab lab;
-        QCOMPARE(accessible(lab.form->Img_osn)->role(), QAccessible::Graphic);
-        QCOMPARE(nameOf(lab.form->Img_osn), QStringLiteral("Стенд"));
-        QCOMPARE(descriptionOf(lab.form->Img_osn),
-                 QStringLiteral("Амперметр: шкала из 25 делений, подписи через 5 делений: 0; 0,1; 0,2; 0,3; 0,4; 0,5 А. "
-                                "Вольтметр: шкала из 25 делений, подписи через 5 делений: 0; 2; 4; 6; 8; 10 В. "
-                                "Табло реостата: 0180. Лампа не горит."));
+        TForm1 &f = *lab.form;
+        const QString ammeter = QStringLiteral(
+            "Шкала амперметра в амперах: 0; 0,1; 0,2; 0,3; 0,4; 0,5; между соседними числами 5 делений, всего 25 делений.");
+        const QString voltmeter = QStringLiteral(
+            "Шкала вольтметра в вольтах: 0; 2; 4; 6; 8; 10; между соседними числами 5 делений, всего 25 делений.");
+        const QString state = QStringLiteral("Ключ разомкнут. Выбрано положение реостата 1. Табло реостата: 0180. "
+                                             "Лампа не горит. Амперметр: 0 делений. Вольтметр: 0 делений.");
+        QCOMPARE(accessible(f.Img_osn)->role(), QAccessible::Graphic);
+        QCOMPARE(nameOf(f.Img_osn), QStringLiteral("Стенд"));
+        QCOMPARE(descriptionOf(f.Img_osn), state + u' ' + ammeter + u' ' + voltmeter);
+        // A review reads it line by line.
+        QAccessibleTextInterface *text = accessible(f.Img_osn)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringList({state, ammeter, voltmeter}).join(u'\n'));
+        // Each needle carries its own scale after its reading.
+        QCOMPARE(descriptionOf(f.Img_str), QStringLiteral("0 делений. ") + ammeter);
+        QCOMPARE(descriptionOf(f.Img_str1), QStringLiteral("0 делений. ") + voltmeter);
+        // The switch, where the pupil's focus first meets the bench, has the scales too.
+        QVERIFY(descriptionOf(f.Img_vkl).endsWith(ammeter + u' ' + voltmeter));
     }
 
-    // The switch's state and the chosen position are in the names too, the
-    // display's reading and the lamp in the bench's description, as drawn.
-    void namesAndDescriptionFollowTheBench_data()
+    // Each bench target says the rest of the bench as drawn, leaving out what
+    // its own state says: the switch its state, the chosen position that it is chosen.
+    void descriptionsFollowTheBench_data()
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<bool>("closed");
-        QTest::addColumn<QString>("state");
-        // The display's readings for the five positions, as the rheostat box prints them.
-        QTest::newRow("1 open") << 0 << false << "Табло реостата: 0180. Лампа не горит.";
-        QTest::newRow("2 closed") << 1 << true << "Табло реостата: 0230. Лампа горит.";
-        QTest::newRow("3 closed") << 2 << true << "Табло реостата: 0313. Лампа горит.";
-        QTest::newRow("4 open") << 3 << false << "Табло реостата: 0480. Лампа не горит.";
-        QTest::newRow("5 closed") << 4 << true << "Табло реостата: 0980. Лампа горит.";
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("divisions");
+        // The display's readings for the five positions, as the rheostat box
+        // prints them, and the needles' divisions there (offsets 150 to 30 px, 6 px a division).
+        QTest::newRow("1 open") << 0 << false << "0180" << 0;
+        QTest::newRow("2 closed") << 1 << true << "0230" << 20;
+        QTest::newRow("3 closed") << 2 << true << "0313" << 15;
+        QTest::newRow("4 open") << 3 << false << "0480" << 0;
+        QTest::newRow("5 closed") << 4 << true << "0980" << 5;
     }
-    void namesAndDescriptionFollowTheBench()
+    void descriptionsFollowTheBench()
     {
         QFETCH(int, position);
         QFETCH(bool, closed);
-        QFETCH(QString, state);
+        QFETCH(QString, display);
+        QFETCH(int, divisions);
         Lab lab;
         TForm1 &f = *lab.form;
         testing_support::skipPauses(f);
@@ -673,13 +778,71 @@ private slots:
         press(positionTarget(f, position));
         if (closed)
             press(f.Img_vkl);
-        QCOMPARE(nameOf(f.Img_vkl), closed ? QStringLiteral("Ключ, замкнут") : QStringLiteral("Ключ, разомкнут"));
-        for (int k = 0; k < 5; ++k)
-            QCOMPARE(nameOf(positionTarget(f, k)), QStringLiteral("Положение реостата %1").arg(k + 1)
-                                                       + (k == position ? QStringLiteral(", выбрано") : QString()));
-        QVERIFY2(descriptionOf(f.Img_osn).endsWith(QStringLiteral(" В. ") + state), qPrintable(descriptionOf(f.Img_osn)));
+        const QString switchState = closed ? QStringLiteral("Ключ замкнут.") : QStringLiteral("Ключ разомкнут.");
+        const QString chosen = QStringLiteral("Выбрано положение реостата %1.").arg(position + 1);
+        const QString rest = QStringLiteral("Табло реостата: %1. %2 Амперметр: %3 делений. Вольтметр: %3 делений.")
+                                 .arg(display, closed ? QStringLiteral("Лампа горит.") : QStringLiteral("Лампа не горит."))
+                                 .arg(divisions);
+        QCOMPARE(nameOf(f.Img_vkl), QStringLiteral("Ключ"));
+        QVERIFY2(descriptionOf(f.Img_vkl).startsWith(chosen + u' ' + rest + u' '), qPrintable(descriptionOf(f.Img_vkl)));
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(nameOf(positionTarget(f, k)), QStringLiteral("Положение реостата %1").arg(k + 1));
+            QCOMPARE(descriptionOf(positionTarget(f, k)),
+                     k == position ? switchState + u' ' + rest : switchState + u' ' + chosen + u' ' + rest);
+        }
+        QVERIFY(descriptionOf(f.Img_osn).startsWith(switchState + u' ' + chosen + u' ' + rest));
         if (position != 0 || closed)
             QVERIFY(Announcements::count("Img_osn", QAccessible::DescriptionChanged) >= 1 || !Announcements::listening());
+    }
+
+    // A field's text is one run, to its end: a reader that joins runs says it whole.
+    void fieldTextIsOneRun()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.Ed_c_a->setText(QStringLiteral("0,5"));
+        QAccessibleTextInterface *text = accessible(f.Ed_c_a)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0,5"));
+        for (int offset = 0; offset < 3; ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, 3);
+        }
+        QCOMPARE(accessible(f.Ed_c_a)->text(QAccessible::Value), QStringLiteral("0,5"));
+        QVERIFY(accessible(f.Ed_c_a)->state().editable);
+        QVERIFY(accessible(f.Ed_c_a)->editableTextInterface());
+    }
+
+    // The sheet's caret goes by line with the arrows, and a reader is told.
+    void sheetCaretMovesByLine()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show();
+        f.Button1->click();
+        f.Image3->setFocus(Qt::TabFocusReason);
+        QAccessibleTextInterface *text = accessible(f.Image3)->textInterface();
+        const QString all = text->text(0, text->characterCount());
+        const int second = int(all.indexOf(u'\n')) + 1;
+        Announcements told;
+        Announcements::clear();
+        QCOMPARE(text->cursorPosition(), 0);
+        QTest::keyClick(f.Image3, Qt::Key_Down);
+        QCOMPARE(text->cursorPosition(), second);
+        QTest::keyClick(f.Image3, Qt::Key_Down);
+        QCOMPARE(text->cursorPosition(), int(all.indexOf(u'\n', second)) + 1);
+        QTest::keyClick(f.Image3, Qt::Key_Up);
+        QCOMPARE(text->cursorPosition(), second);
+        QTest::keyClick(f.Image3, Qt::Key_End);
+        QCOMPARE(text->cursorPosition(), int(all.indexOf(u'\n', second)));
+        QTest::keyClick(f.Image3, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(text->cursorPosition(), 0);
+        QTest::keyClick(f.Image3, Qt::Key_Up); // at the top it stays
+        QCOMPARE(text->cursorPosition(), 0);
+        if (Announcements::listening())
+            QCOMPARE(Announcements::count("Image3", QAccessible::TextCaretMoved), 6);
     }
 
     // Orca clicks a target with the mouse and then runs its action as well;

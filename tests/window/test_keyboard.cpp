@@ -68,6 +68,16 @@ void postKey(QWidget *w, int key)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r")));
 }
 
+// How far a control's focused frame stands out from its unfocused one: its
+// top edge, in the middle, away from the rounded corners (two device rows,
+// which are one layout row at 200 %).
+double frameContrast(const QImage &focused, const QImage &unfocused)
+{
+    const int x = focused.width() / 2;
+    return std::max(contrast(focused.pixel(x, 0), unfocused.pixel(x, 0)),
+                    contrast(focused.pixel(x, 1), unfocused.pixel(x, 1)));
+}
+
 PictureBox *target(TForm1 &f, const QString &name) { return f.findChild<PictureBox *>(name); }
 
 // A window shown on the experiment screen, as a pupil reaches it.
@@ -214,12 +224,20 @@ private slots:
         t->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), t);
         const QImage after = f.GroupBox3->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect g = t->geometry();
+        // The switch's ring goes round its whole drawn plate (103 x 103 at
+        // (30, 180) on the bench, which lies at (8, 16)), clear of the
+        // lettering on it; a position's round its target.
+        const QRect g = name == QLatin1String("Img_vkl") ? QRect(38, 196, 103, 103) : t->geometry();
         const auto ringOf = [](QRect outer, QRect inner) {
             return [outer, inner](QPoint p) { return outer.contains(p) && !inner.contains(p); };
         };
-        const auto core = ringOf(g.adjusted(-3, -3, 3, 3), g.adjusted(-1, -1, 1, 1));
-        const auto mark = ringOf(g.adjusted(-4, -4, 4, 4), g);
+        // The grabs are in device pixels (two a layout pixel at 200 %).
+        const int dpr = int(after.devicePixelRatio());
+        const auto layoutPixel = [dpr](QPoint p) { return QPoint(p.x() / dpr, p.y() / dpr); };
+        const auto coreRing = ringOf(g.adjusted(-3, -3, 3, 3), g.adjusted(-1, -1, 1, 1));
+        const auto markRing = ringOf(g.adjusted(-4, -4, 4, 4), g);
+        const auto core = [&](QPoint p) { return coreRing(layoutPixel(p)); };
+        const auto mark = [&](QPoint p) { return markRing(layoutPixel(p)); };
         double least = 100;
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x) {
@@ -238,8 +256,8 @@ private slots:
         QVERIFY2(least >= 3.0, qPrintable(QString::number(least)));
         // The light edges stand out from the dark core, not from the bench:
         // the core is what a pupil sees, and it is darker than the edges by far.
-        const QRgb coreColour = after.pixel(g.topLeft() - QPoint(2, 2));
-        const QRgb edgeColour = after.pixel(g.topLeft() - QPoint(4, 4));
+        const QRgb coreColour = after.pixel((g.topLeft() - QPoint(2, 2)) * dpr);
+        const QRgb edgeColour = after.pixel((g.topLeft() - QPoint(4, 4)) * dpr);
         QVERIFY(contrast(coreColour, edgeColour) >= 3.0);
 
         f.Button6->setFocus(Qt::TabFocusReason);
@@ -350,12 +368,10 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget(), w);
         const QImage focused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        // The frame's top edge, in the middle, away from the rounded corners.
-        const int x = w->width() / 2;
-        const double frame = std::max(contrast(focused.pixel(x, 0), unfocused.pixel(x, 0)),
-                                      contrast(focused.pixel(x, 1), unfocused.pixel(x, 1)));
+        const double frame = frameContrast(focused, unfocused);
         qInfo("%s: frame contrast %.2f (%s against %s)", qPrintable(control), frame,
-              qPrintable(QColor(focused.pixel(x, 0)).name()), qPrintable(QColor(unfocused.pixel(x, 0)).name()));
+              qPrintable(QColor(focused.pixel(focused.width() / 2, 0)).name()),
+              qPrintable(QColor(unfocused.pixel(unfocused.width() / 2, 0)).name()));
         QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
 
         // Focus by the mouse: the light palette's own frame, as it always was.
@@ -367,6 +383,140 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), w);
             QVERIFY(!w->testAttribute(Qt::WA_SetPalette));
         }
+    }
+
+    // The control focused at start shows its mark from the first frame, the
+    // same frame a Tab to it gives.
+    void focusShownAtStart()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.Button1);
+        const QImage atStart = f.Button1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        f.Button4->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = f.Button1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 3; ++i) // "Заставка", "Калькулятор", "Эксперимент", "Ход работы"
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.Button1);
+        const QImage tabbed = f.Button1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(atStart, tabbed);
+        const double frame = frameContrast(atStart, unfocused);
+        QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
+    }
+
+    // Focus given back to a control (a box closed over the window, say) is
+    // marked for a keyboard pupil and not for a mouse user.
+    void focusGivenBackIsMarkedForTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("keyboard") << false;
+        QTest::newRow("mouse") << true;
+    }
+    void focusGivenBackIsMarkedForTheKeyboard()
+    {
+        QFETCH(bool, mouse);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        showExperiment(f);
+        f.Button4->setFocus(Qt::MouseFocusReason);
+        const QImage unfocused = f.Button8->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (mouse) {
+            QTest::mouseClick(f.Button8, Qt::LeftButton);
+        } else {
+            f.Edit3->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.Edit3, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), f.Button8);
+        {
+            QWidget box; // takes the focus while it is open, as the error box does
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+        }
+        f.activateWindow(); // as the window manager does when the box goes
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_COMPARE(QApplication::focusWidget(), f.Button8);
+        const QImage back = f.Button8->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (mouse) {
+            QCOMPARE(back, unfocused);
+            return;
+        }
+        const double frame = frameContrast(back, unfocused);
+        QVERIFY2(frame >= 3.0, qPrintable(QString::number(frame)));
+    }
+
+    // A quiz field that the one below covers in part shows its whole frame
+    // while focused, and lies under it again after.
+    void focusedFieldShowsItsWholeFrame_data()
+    {
+        QTest::addColumn<QString>("field");
+        // Ed_pred_a and Ed_pred_v cover the bottom 4 pixels of these.
+        QTest::newRow("Ed_c_a") << "Ed_c_a";
+        QTest::newRow("Ed_c_v") << "Ed_c_v";
+    }
+    void focusedFieldShowsItsWholeFrame()
+    {
+        QFETCH(QString, field);
+        Lab lab;
+        TForm1 &f = *lab.form;
+        showExperiment(f);
+        auto *e = f.findChild<EntryEdit *>(field);
+        f.Button4->setFocus(Qt::MouseFocusReason);
+        const QImage before = f.GroupBox4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        e->setFocus(Qt::TabFocusReason);
+        const QImage focused = f.GroupBox4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int dpr = int(focused.devicePixelRatio());
+        // The frame's bottom edge, in the middle of the field: the field's last row.
+        const QPoint bottom((e->x() + e->width() / 2) * dpr, (e->y() + e->height()) * dpr - 1);
+        const double edge = contrast(focused.pixel(bottom), before.pixel(bottom));
+        qInfo("%s: bottom edge contrast %.2f", qPrintable(field), edge);
+        QVERIFY2(edge >= 3.0, qPrintable(QString::number(edge)));
+        f.Button4->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(f.GroupBox4->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    }
+
+    // Tab into a filled field leaves its text unselected, the caret at its end:
+    // a screen reader then says the value once.
+    void tabIntoAFilledFieldSelectsNothing()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        showExperiment(f);
+        f.Ed_c_a->setText(QStringLiteral("0,5"));
+        f.Button7->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button7, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Ed_c_a);
+        QVERIFY(!f.Ed_c_a->hasSelectedText());
+        QCOMPARE(f.Ed_c_a->cursorPosition(), 3);
+        QTest::keyClick(f.Ed_c_a, Qt::Key_7);
+        QCOMPARE(f.Ed_c_a->text(), QStringLiteral("0,57"));
+    }
+
+    // The sheet's text is a stop after the navigation row, ringed while focused.
+    void sheetIsAStopWithAMark()
+    {
+        Lab lab;
+        TForm1 &f = *lab.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Button1->click();
+        const QImage before = f.GroupBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        f.Button5->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.Button5, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Image3);
+        const QImage after = f.GroupBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int dpr = int(after.devicePixelRatio());
+        const QRect g = f.Image3->geometry();
+        // The ring's dark core two pixels outside the sheet, on the white page.
+        const QPoint core = QPoint(g.center().x(), g.top() - 2) * dpr;
+        QVERIFY(contrast(after.pixel(core), before.pixel(core)) >= 3.0);
+        for (const QPoint inside : {g.center(), g.topLeft() + QPoint(1, 1)})
+            QCOMPARE(after.pixel(inside * dpr), before.pixel(inside * dpr));
+        QTest::keyClick(f.Image3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Button1);
+        QCOMPARE(f.GroupBox1->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     }
 };
 

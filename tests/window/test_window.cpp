@@ -31,7 +31,7 @@ const char *className(layout::Kind kind)
 {
     switch (kind) {
     case layout::Kind::Button: return "QPushButton";
-    case layout::Kind::Panel: return "QFrame";
+    case layout::Kind::Panel: return "ScreenPanel"; // a plain QFrame, a pane to a screen reader
     case layout::Kind::GroupBox: return "FrameGroupBox"; // a QGroupBox that paints only its frame
     case layout::Kind::Label: return "QLabel";
     case layout::Kind::Edit: return "EntryEdit";
@@ -587,10 +587,12 @@ void TestWindow::tabOrder_data()
     // Shift+Tab from the quiz's "Проверить" reaches the bench, not "Закрыть".
     QTest::newRow("experiment backwards") << "Button2" << -1 << true << back;
     QTest::newRow("title") << "Button4" << -1 << false << nav + QStringList{"Button1"};
-    QTest::newRow("procedure") << "Button1" << -1 << false << nav + QStringList{"Button1"};
+    // The sheet's text is a stop of its own after the navigation row.
+    QTest::newRow("procedure") << "Button1" << -1 << false << nav + QStringList{"Image3", "Button1"};
     QStringList navBack{"Button1", "Button5", "Button4", "Button3", "Button2", "Button1"};
     QTest::newRow("title backwards") << "Button4" << -1 << true << navBack;
-    QTest::newRow("procedure backwards") << "Button1" << -1 << true << navBack;
+    QTest::newRow("procedure backwards")
+        << "Button1" << -1 << true << QStringList{"Button1", "Image3", "Button5", "Button4", "Button3", "Button2", "Button1"};
 }
 
 void TestWindow::tabOrder()

@@ -3,6 +3,8 @@
 
 #include "art.h"
 
+#include "bench/scale_reading.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,8 +23,8 @@ namespace {
 constexpr int kScaleRow = 45;
 constexpr int kScaleLeft = 24;
 constexpr int kScaleRight = 174;
-constexpr int kTickStep = 6;
-constexpr int kTickCount = 26;
+constexpr int kTickStep = bench::kDivisionPx;
+constexpr int kTickCount = bench::kScaleDivisions + 1;
 constexpr int kLongTickEnd = 54;
 constexpr int kShortTickEnd = 49;
 constexpr int kLabelTop = 32;
@@ -127,7 +129,7 @@ void drawScale(QImage &image)
     fillPixels(image, kScaleLeft, kScaleRow, kScaleRight, kScaleRow, kInk);
     for (int k = 0; k < kTickCount; ++k) {
         const int x = kScaleLeft + kTickStep * k;
-        fillPixels(image, x, kScaleRow, x, k % 5 == 0 ? kLongTickEnd : kShortTickEnd, kInk);
+        fillPixels(image, x, kScaleRow, x, k % bench::kDivisionsBetweenNumbers == 0 ? kLongTickEnd : kShortTickEnd, kInk);
     }
 }
 
@@ -135,7 +137,7 @@ void drawScale(QImage &image)
 // reach up to row 32. The comma is a mark of its own, not the font's: a
 // 2 x 2 square on rows 39..40 with its tail in row 41 and a clear column on
 // either side, so that "0,1" reads as a decimal at one pixel per pixel.
-void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
+void drawLabels(QImage &image, const std::array<const char *, bench::kPrintedNumbers> &labels)
 {
     const QFont f = makeFont("DejaVuSans-Bold.ttf", 40, true);
     const QRectF digitBox = outlineText(f, QStringLiteral("0")).boundingRect();
@@ -148,7 +150,7 @@ void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < bench::kPrintedNumbers; ++i) {
         const QString label = QString::fromLatin1(labels[i]);
         // Lay the label out from x = 0: figure outlines scaled to 9 rows, each
         // starting on a whole column, and the places of its commas.
@@ -173,7 +175,7 @@ void drawLabels(QImage &image, const std::array<const char *, 6> &labels)
             x += ink.width() * scale;
         }
         // Centred on the tick, starting on a whole column.
-        const qreal left = std::round(kScaleLeft + kTickStep * 5 * i + 0.5 - x / 2);
+        const qreal left = std::round(kScaleLeft + kTickStep * bench::kDivisionsBetweenNumbers * i + 0.5 - x / 2);
         p.drawPath(figures.translated(left, 0));
         for (const qreal c : commas) {
             const qreal cx = left + c;
@@ -195,12 +197,12 @@ void drawUnit(QImage &image, const char *fontFile, const QString &letter)
     p.drawPath(path);
 }
 
-QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, const QString &unit, int scale)
+QImage meter(const bench::InstrumentScale &printed, const char *unitFont, int scale)
 {
     QImage image = meterBody(scale);
     drawScale(image);
-    drawLabels(image, labels);
-    drawUnit(image, unitFont, unit);
+    drawLabels(image, printed.numbers);
+    drawUnit(image, unitFont, QString::fromLatin1(printed.unitLetter));
     return image;
 }
 
@@ -208,12 +210,12 @@ QImage meter(const std::array<const char *, 6> &labels, const char *unitFont, co
 
 QImage ammeter(int scale)
 {
-    return meter({"0", "0,1", "0,2", "0,3", "0,4", "0,5"}, "DejaVuSerif.ttf", QStringLiteral("A"), scale);
+    return meter(bench::kScales[bench::kAmmeter], "DejaVuSerif.ttf", scale);
 }
 
 QImage voltmeter(int scale)
 {
-    return meter({"0", "2", "4", "6", "8", "10"}, "DejaVuSans.ttf", QStringLiteral("V"), scale);
+    return meter(bench::kScales[bench::kVoltmeter], "DejaVuSans.ttf", scale);
 }
 
 QImage needle(int scale)
