@@ -19,10 +19,14 @@
 int main(int argc, char **argv)
 {
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    if (options.action == app::Options::Action::Refuse) {
+        std::fputs(app::refusalText(options, english).c_str(), stderr);
+        return app::kRefusedStatus; // before the display is opened, let alone switched
+    }
     if (options.action != app::Options::Action::Run) {
-        const std::string text = options.action == app::Options::Action::Help
-            ? app::helpText(app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
-            : app::versionText();
+        const std::string text = options.action == app::Options::Action::Help ? app::helpText(english)
+                                                                              : app::versionText();
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
