@@ -341,15 +341,15 @@ void TestAnswerFields::resistance_data()
         << "," << "10" << "20" << false << none << "Floating point division by zero.";
     QTest::newRow("both zero") << "0" << "0" << "20" << true << none << "Invalid floating point operation.";
     QTest::newRow("abc pasted into the current")
-        << "abc" << "10" << "20" << true << none << "'abc' is not a valid floating point value.";
+        << "abc" << "10" << "20" << true << none << "'\u2068abc\u2069' is not a valid floating point value.";
     QTest::newRow("a blank current is read, not skipped")
-        << " " << "10" << "20" << true << none << "' ' is not a valid floating point value.";
+        << " " << "10" << "20" << true << none << "'\u2068 \u2069' is not a valid floating point value.";
     QTest::newRow("voltage unreadable")
-        << "0,5" << "1,,0" << "20" << false << none << "'1,,0' is not a valid floating point value.";
+        << "0,5" << "1,,0" << "20" << false << none << "'\u20681,,0\u2069' is not a valid floating point value.";
     QTest::newRow("both unreadable: the current is quoted")
-        << "x" << "y" << "20" << true << none << "'x' is not a valid floating point value.";
+        << "x" << "y" << "20" << true << none << "'\u2068x\u2069' is not a valid floating point value.";
     QTest::newRow("full stop is not the separator")
-        << "0.5" << "10" << "20" << true << none << "'0.5' is not a valid floating point value.";
+        << "0.5" << "10" << "20" << true << none << "'\u20680.5\u2069' is not a valid floating point value.";
     QTest::newRow("voltage beyond double")
         << "1" << QString(u'1') + QString(310, u'0') << "20" << true << none << "Floating point overflow.";
     QTest::newRow("-0,5 10 -20") << "-0,5" << "10" << "-20" << false << kRight << none;

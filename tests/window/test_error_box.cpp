@@ -366,7 +366,7 @@ void TestErrorBox::pasteIsKeptWholeAndReported()
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     QCOMPARE(lab.reporter.texts.size(), 1);
     QCOMPARE(lab.reporter.texts.front(),
-             QStringLiteral("'%1' is not a valid floating point value.").arg(pasted));
+             QStringLiteral("'\u2068%1\u2069' is not a valid floating point value.").arg(pasted));
 }
 
 void TestErrorBox::controlCharactersReachTheBox_data()
@@ -375,9 +375,9 @@ void TestErrorBox::controlCharactersReachTheBox_data()
     QTest::addColumn<QString>("shown");
     const QChar nul(u'\0');
     QTest::newRow("NUL") << QStringLiteral("0,5") + nul + QStringLiteral("zzz")
-                         << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value.");
+                         << QStringLiteral("'\u20680,5") + nul + QStringLiteral("zzz\u2069' is not a valid floating point value.");
     QTest::newRow("escape and bell") << QStringLiteral("1\x1b\a")
-                                     << QStringLiteral("'1\x1b\a' is not a valid floating point value.");
+                                     << QStringLiteral("'\u20681\x1b\a\u2069' is not a valid floating point value.");
 }
 
 // The field's text, whatever it holds, and the rest of the message.
