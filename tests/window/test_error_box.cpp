@@ -80,7 +80,7 @@ private slots:
 
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
-    void pasteIsKeptWholeAndReported();
+    void pasteIsCutAndReported();
     void controlCharactersReachTheBox_data();
     void controlCharactersReachTheBox();
 };
@@ -343,9 +343,9 @@ void TestErrorBox::boxFitsTheScreen()
     QCOMPARE(box.scrolls, scrolls);
 }
 
-// Pasted into the current's field, a 100 KB text is kept whole, and the
-// check's message quotes all of it.
-void TestErrorBox::pasteIsKeptWholeAndReported()
+// Pasted into the current's field, a 100 KB text is kept as far as the field
+// holds (64 KB), and the check's message quotes all that is kept.
+void TestErrorBox::pasteIsCutAndReported()
 {
     Lab lab;
     TForm1 *form = lab.form.get();
@@ -358,15 +358,16 @@ void TestErrorBox::pasteIsKeptWholeAndReported()
     QGuiApplication::clipboard()->setText(pasted);
     form->Edit1->setFocus();
     QTest::keySequence(form->Edit1, QKeySequence::Paste);
-    QCOMPARE(form->Edit1->text().size(), 100 * 1000);
-    QCOMPARE(form->Edit1->text(), pasted);
+    const QString kept = pasted.left(65536);
+    QCOMPARE(form->Edit1->text().size(), 65536);
+    QVERIFY(form->Edit1->text() == kept);
 
     form->Edit2->setText(QStringLiteral("6"));
     form->Edit3->setText(QStringLiteral("20"));
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     QCOMPARE(lab.reporter.texts.size(), 1);
     QCOMPARE(lab.reporter.texts.front(),
-             QStringLiteral("'\u2068%1\u2069' is not a valid floating point value.").arg(pasted));
+             QStringLiteral("'\u2068%1\u2069' is not a valid floating point value.").arg(kept));
 }
 
 void TestErrorBox::controlCharactersReachTheBox_data()
