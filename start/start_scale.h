@@ -36,11 +36,13 @@ struct StartScale {
 
 // From what the screen says (nothing where it was not read) and the
 // environment as it is. Scale variables the toolkit would draw no usable
-// window with are taken out of its sight, and so is an Xft.dpi out of range.
-// Beyond that, leaves everything as the toolkit would have it where the
-// screen was not read, or the user set per-screen factors or physical-dpi
-// scaling.
-// With `switchesMode` false the screen is taken at the size it has now.
+// window with (nor one below the window's smallest scale) are taken out of
+// its sight, and so is such an Xft.dpi, and per-screen factors under which
+// the window would not fit the screen. Beyond that, leaves everything as the
+// toolkit would have it where the screen was not read, or the user set
+// physical-dpi scaling.
+// With `switchesMode` false the screen is taken at the size it has now, and
+// the window drawn as large as it takes.
 StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
                             bool switchesMode = true);
 

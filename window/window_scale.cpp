@@ -9,7 +9,8 @@ namespace app {
 
 namespace {
 
-constexpr int kSteps = 20; // a capped scale is a multiple of 1/kSteps
+constexpr int kSteps = 20;       // a capped scale is a multiple of 1/kSteps
+constexpr int kLargerSteps = 4;  // an enlarged one of 1/kLargerSteps, as desktops scale
 
 QSize available(QSize screen, QMargins insets)
 {
@@ -48,12 +49,20 @@ WindowScale chooseWindowScale(const ScreenFacts &facts)
         return WindowScale{scale, client, client + frame};
     };
 
-    const double desktop = facts.desktopRatio > 0 ? facts.desktopRatio : 1.0;
-    if (const WindowScale wanted = at(desktop); fits(wanted.outer, area))
-        return wanted;
-
+    const double desktop = facts.desktopRatio > 0 ? std::max(facts.desktopRatio, kSmallestScale) : 1.0;
     const double room = std::min(double(area.width() - frame.width()) / layout::kClientSize.width(),
                                  double(area.height() - frame.height()) / layout::kClientSize.height());
+    if (const WindowScale wanted = at(desktop); fits(wanted.outer, area)) {
+        if (!facts.asLargeAsFits)
+            return wanted;
+        // Rounding of the sides may overshoot by a pixel: step down to what fits.
+        const double most = std::min(room, kLargestScale);
+        for (int steps = int(std::floor(most * kLargerSteps + 1e-9)); double(steps) / kLargerSteps > desktop; --steps)
+            if (const WindowScale larger = at(double(steps) / kLargerSteps); fits(larger.outer, area))
+                return larger;
+        return wanted;
+    }
+
     int steps = int(std::floor(std::min(room, desktop) * kSteps + 1e-9));
     const int fewest = int(std::ceil(kSmallestScale * kSteps));
     steps = std::max(steps, fewest);

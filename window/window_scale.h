@@ -21,6 +21,7 @@ struct ScreenFacts {
     bool labModeAvailable = false; // the display will be switched to kLabMode
     QMargins insets;               // taken from the screen by panels, device pixels
     double desktopRatio = 1.0;     // device pixels per layout pixel the desktop asks for
+    bool asLargeAsFits = false;    // the display is kept as it is: the window fills what it may
 };
 
 struct WindowScale {
@@ -38,10 +39,13 @@ QSize frameAllowance(double desktopRatio);
 
 // The desktop's ratio where the framed window fits the available area of the
 // running screen; otherwise the largest multiple of 1/20 at which it fits,
-// smaller than 1 where even the layout's own size does not fit (never below
-// kSmallestScale).
+// smaller than 1 where even the layout's own size does not fit. Never below
+// kSmallestScale, whatever the desktop asks. With asLargeAsFits, where the
+// desktop's ratio leaves room, the largest multiple of 1/4 above it that fits
+// (up to kLargestScale).
 WindowScale chooseWindowScale(const ScreenFacts &facts);
 inline constexpr double kSmallestScale = 0.5;
+inline constexpr double kLargestScale = 4.0; // the most a window is enlarged to
 
 // Top-left corner, in logical pixels, that centres a window of the layout's
 // outer size on the available area of a screen of `screen` device pixels
