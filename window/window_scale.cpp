@@ -89,6 +89,23 @@ QPoint centredPosition(QSize screen, QMargins insets, double scale, QSize outer)
             offset(area.height(), insets.top(), outer.height())};
 }
 
+FramedPlace placeInFrame(QSize screen, QMargins insets, double scale, QSize client, QMargins frame)
+{
+    const double s = scale > 0 ? scale : 1.0;
+    const QSize area = available(screen, insets);
+    // No side of a frame is wider than a screen can be; sums in 64 bits.
+    constexpr int kMostSide = 65535;
+    const auto side = [](int margin) { return margin >= 0 && margin <= kMostSide; };
+    const bool sane = side(frame.left()) && side(frame.top()) && side(frame.right()) && side(frame.bottom());
+    const qint64 outerWidth = qint64(client.width()) + frame.left() + frame.right();
+    const qint64 outerHeight = qint64(client.height()) + frame.top() + frame.bottom();
+    const bool fitsArea = sane && double(outerWidth) <= area.width() / s + 1e-9
+                          && double(outerHeight) <= area.height() / s + 1e-9;
+    if (!frame.isNull() && fitsArea)
+        return {true, centredPosition(screen, insets, s, QSize(int(outerWidth), int(outerHeight)))};
+    return {false, centredPosition(screen, insets, s, client)};
+}
+
 QPoint centredDevicePosition(QSize screen, QMargins insets, QSize outer)
 {
     const QSize area = available(screen, insets);

@@ -55,6 +55,19 @@ QPoint centredPosition(QSize screen, QMargins insets, double scale);
 // logical pixels: once the window manager has framed it, its real frame.
 QPoint centredPosition(QSize screen, QMargins insets, double scale, QSize outer);
 
+// Where the window goes once the window manager has framed it, logical
+// pixels (device pixels at `scale` 1): where its frame's margins and the
+// client fit the available area together, the framed window centred on it
+// (`framed`, the frame's top-left); otherwise, with no frame or one no
+// screen could hold (margins any other client of the display may write),
+// the client area centred as if there were no frame (its top-left).
+struct FramedPlace {
+    bool framed = false;
+    QPoint topLeft;
+    friend bool operator==(const FramedPlace &, const FramedPlace &) = default;
+};
+FramedPlace placeInFrame(QSize screen, QMargins insets, double scale, QSize client, QMargins frame);
+
 // Top-left corner, in device pixels, that centres a window of `outer` device
 // pixels (frame included) on the available area; a negative offset becomes
 // the area's edge.

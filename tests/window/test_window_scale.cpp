@@ -22,6 +22,8 @@ private slots:
     void centring();
     void frameCentring_data();
     void frameCentring();
+    void placeInFrame_data();
+    void placeInFrame();
     void deviceCentring_data();
     void deviceCentring();
 };
@@ -228,6 +230,54 @@ void TestWindowScale::frameCentring()
     QFETCH(QSize, outer);
     QFETCH(QPoint, topLeft);
     QCOMPARE(app::centredPosition(screen, insets, scale, outer), topLeft);
+}
+
+void TestWindowScale::placeInFrame_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QMargins>("insets");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<QPoint>("topLeft");
+    const QSize lab(1024, 768);
+    // openbox: 1 px borders and an 18 px title make 994 x 676: its frame at 15,46.
+    QTest::newRow("openbox") << lab << QMargins() << 1.0 << QMargins(1, 18, 1, 1) << true << QPoint(15, 46);
+    QTest::newRow("openbox at 2") << QSize(2048, 1536) << QMargins() << 2.0 << QMargins(1, 18, 1, 1) << true
+                                  << QPoint(15, 46);
+    // No frame: the 992 x 657 client itself centred, at (1024-992)/2, (768-657)/2.
+    QTest::newRow("no frame") << lab << QMargins() << 1.0 << QMargins() << false << QPoint(16, 55);
+    QTest::newRow("no frame, a panel on top") << lab << QMargins(0, 40, 0, 0) << 1.0 << QMargins() << false
+                                              << QPoint(16, 40 + 35);
+    // Extents another client wrote: no frame any screen holds, so the client
+    // is centred as if there were none, never off the screen.
+    QTest::newRow("2147483647 four times") << lab << QMargins() << 1.0
+                                           << QMargins(2147483647, 2147483647, 2147483647, 2147483647) << false
+                                           << QPoint(16, 55);
+    QTest::newRow("65535 four times") << lab << QMargins() << 1.0 << QMargins(65535, 65535, 65535, 65535) << false
+                                      << QPoint(16, 55);
+    QTest::newRow("3000 on the left") << lab << QMargins() << 1.0 << QMargins(3000, 0, 0, 0) << false
+                                      << QPoint(16, 55);
+    // As a CARDINAL of 2^32 - 1 reads in an int.
+    QTest::newRow("-1 four times") << lab << QMargins() << 1.0 << QMargins(-1, -1, -1, -1) << false << QPoint(16, 55);
+    QTest::newRow("one side too large") << lab << QMargins() << 1.0 << QMargins(1, 18, 1, 112) << false
+                                        << QPoint(16, 55);
+    // Just fits: 992 + 32 = 1024, 657 + 111 = 768.
+    QTest::newRow("a frame that just fits") << lab << QMargins() << 1.0 << QMargins(16, 100, 16, 11) << true
+                                            << QPoint(0, 0);
+}
+
+void TestWindowScale::placeInFrame()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QMargins, insets);
+    QFETCH(double, scale);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, framed);
+    QFETCH(QPoint, topLeft);
+    const app::FramedPlace place = app::placeInFrame(screen, insets, scale, QSize(992, 657), frame);
+    QCOMPARE(place.framed, framed);
+    QCOMPARE(place.topLeft, topLeft);
 }
 
 void TestWindowScale::deviceCentring_data()
