@@ -98,8 +98,8 @@ class MessageBoxReporter final : public ErrorReporter {
 public:
     void showError(const QString &caption, const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, errorBoxOwner());
+        box.setWindowFlags(errorBoxFlags(box.windowFlags()));
         setErrorBoxText(box, text);
         box.exec();
     }
@@ -109,6 +109,26 @@ MessageBoxReporter g_messageBox;
 ErrorReporter *g_reporter = nullptr;
 
 } // namespace
+
+QWidget *errorBoxOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // The lab's window even while another program has the focus.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && (widget->windowType() == Qt::Window))
+            return widget;
+    return nullptr;
+}
+
+Qt::WindowFlags errorBoxFlags(Qt::WindowFlags flags)
+{
+    // Minimised on its own the box would leave the lab waiting for it
+    // out of sight, with nothing on the screen to bring it back.
+    flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint);
+    return flags | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+           | Qt::WindowCloseButtonHint;
+}
 
 void setErrorBoxText(QMessageBox &box, const QString &text)
 {

@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -80,6 +81,7 @@ private slots:
 
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
+    void boxBelongsToTheWindow();
     void pasteIsCutAndReported();
     void controlCharactersReachTheBox_data();
     void controlCharactersReachTheBox();
@@ -245,6 +247,10 @@ struct SeenBox {
     QString text;
     bool textShown = false;
     bool scrolls = false;
+    Qt::WindowFlags flags;
+    QWidget *owner = nullptr;
+    QWindow *transientParent = nullptr;
+    bool modal = false;
 };
 
 SeenBox showThroughTheReporter(const QString &message)
@@ -265,6 +271,10 @@ SeenBox showThroughTheReporter(const QString &message)
         seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
         seen.screen = box->screen()->availableGeometry();
         seen.caption = box->windowTitle();
+        seen.flags = box->windowFlags();
+        seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen.modal = box->isModal();
         // A text too long for the box's own label scrolls in a view of its own.
         if (const auto *view = box->findChild<QAbstractScrollArea *>(QStringLiteral("ohm_msgbox_text"))) {
             seen.scrolls = true;
@@ -320,6 +330,38 @@ void TestErrorBox::boxFitsTheScreen_data()
     QTest::newRow("NUL in a long text")
         << QStringLiteral("'") + QString(200 * 1000, nul) + QStringLiteral("x' is not a valid floating point value")
         << true;
+}
+
+// The box is a dialog of the lab's window, shown or active, that cannot be
+// minimised or maximised apart from it; its title and close button stay.
+void TestErrorBox::boxBelongsToTheWindow()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    for (const bool active : {true, false}) {
+        if (active) {
+            QApplication::setActiveWindow(form);
+            QTRY_COMPARE(QApplication::activeWindow(), form);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(nullptr));
+        }
+        const SeenBox box = showThroughTheReporter(QStringLiteral("Floating point division by zero"));
+        QVERIFY(box.seen);
+        QCOMPARE(box.owner, static_cast<QWidget *>(form));
+        QVERIFY(box.transientParent);
+        QCOMPARE(box.transientParent, form->windowHandle());
+        QVERIFY(box.modal);
+        QCOMPARE(box.flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(box.flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(box.flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(box.flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
+    }
 }
 
 // Headless screens are 800 x 600: smaller than any classroom's.
