@@ -18,6 +18,8 @@ Run under tests/xorg/with-xorg.sh (1280 x 1024 unless said). Scenarios:
   paste-50mb         50 MB pasted into the current: the lab answers every
                      _NET_WM_PING within a second meanwhile, and the error box
                      quotes what the field kept
+  right-to-left      U+202E pasted before 0,5x: the error box reads exactly as
+                     for a pasted x5,0, its message the right way round
   options            an unknown option, a value where none is taken, an
                      argument after --: status 2, a message naming it in the
                      user's language, the display untouched; the toolkit's own
@@ -31,6 +33,7 @@ Run under tests/xorg/with-xorg.sh (1280 x 1024 unless said). Scenarios:
 import argparse
 import os
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -238,6 +241,66 @@ def scenario_paste_50mb(exe, env, tmp, shots, labs, ping):
     lab.end_by_sigterm(10)
 
 
+def box_contents(box):
+    """The box's own pixels (xwd of the window): its size and its raw rows."""
+    data = subprocess.run(["xwd", "-id", box, "-silent"], capture_output=True, timeout=10, check=True).stdout
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height, bpp, ncolors = fields[0], fields[4], fields[5], fields[11], fields[19]
+    pixels = data[header_size + 12 * ncolors:]
+    if bpp != 32 or len(pixels) < 4 * width * height:
+        raise Failure(f"unexpected xwd image of the box ({bpp} bits per pixel)")
+    return width, height, pixels[:4 * width * height]
+
+
+def box_shot(exe, env, tmp, shots, labs, text):
+    """The error box for `text` pasted into the current of a lab of its own."""
+    lab = odd.Lab(exe, shots, env, tmp)
+    labs.append(lab)
+    lab.start()
+    lab.click(e2e.BUTTON2)
+    lab.wait_shot("the bench", lab.bench_showing)
+    lab.type_into(e2e.EDIT2, "10")
+    paste(lab, labs, text)
+    lab.click(e2e.BUTTON8)
+    box = wait_for("the error box", box_window, 20, 0.02)
+    # Drawn once it is mostly light with some text on it, and stays the same
+    # from one look to the next.
+    last = []
+
+    def settled():
+        width, height, pixels = box_contents(box)
+        light = sum(1 for i in range(0, len(pixels), 4) if pixels[i] >= 200)
+        if light < width * height // 2 or light == width * height:
+            last.clear()
+            return None
+        if last and last[-1] == (width, height, pixels):
+            return last[-1]
+        last[:] = [(width, height, pixels)]
+        return None
+
+    contents = wait_for("the error box drawn", settled, 10, 0.05)
+    lab.keep(lab.shot(), "box")
+    lab.end_by_sigterm()
+    return contents
+
+
+def scenario_right_to_left(exe, env, tmp, shots, labs, ping):
+    # 0,5x is no number; turned round it shows as x5,0, which is none either.
+    step("--- U+202E before 0,5x")
+    turned = box_shot(exe, env, tmp, shots, labs, "\u202e0,5x")
+    step("--- x5,0, as the override shows 0,5x within the quote")
+    plain = box_shot(exe, env, tmp, shots, labs, "x5,0")
+    step("--- 0,5x, to show the comparison tells the two apart")
+    other = box_shot(exe, env, tmp, shots, labs, "0,5x")
+    if turned[:2] != plain[:2]:
+        raise Failure(f"the boxes differ in size: {turned[:2]} against {plain[:2]}")
+    if turned != plain:
+        raise Failure("the box for U+202E 0,5x does not read as the box for x5,0: the override reached the message")
+    if other == plain:
+        raise Failure("the boxes for 0,5x and x5,0 look the same: the comparison proves nothing")
+    step("the message reads the right way round; only the quote is turned")
+
+
 def scenario_options(exe, env, tmp, shots, labs, ping):
     russian = dict(env, LC_ALL="ru_RU.UTF-8")
     english = dict(env, LC_ALL="", LC_MESSAGES="", LANG="en_GB.UTF-8")
@@ -363,6 +426,7 @@ SCENARIOS = {
     "small-xft-dpi": scenario_small_xft_dpi,
     "screen-factors": scenario_screen_factors,
     "paste-50mb": scenario_paste_50mb,
+    "right-to-left": scenario_right_to_left,
     "options": scenario_options,
     "keep-display-1920": scenario_keep_display_1920,
     "box-under-openbox": scenario_box_under_openbox,
