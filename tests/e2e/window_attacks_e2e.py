@@ -217,13 +217,19 @@ def box_window():
     return ids[0] if ids else None
 
 
-def scenario_paste_50mb(exe, env, tmp, shots, labs, ping):
+def on_the_bench(exe, env, tmp, shots, labs):
+    """A lab started on its experiment screen, 10 typed as the voltage."""
     lab = odd.Lab(exe, shots, env, tmp)
     labs.append(lab)
     lab.start()
     lab.click(e2e.BUTTON2)
     lab.wait_shot("the bench", lab.bench_showing)
     lab.type_into(e2e.EDIT2, "10")
+    return lab
+
+
+def scenario_paste_50mb(exe, env, tmp, shots, labs, ping):
+    lab = on_the_bench(exe, env, tmp, shots, labs)
     size = 50 * 1000 * 1000
     text = ("0,5 В " * (size // 6 + 1))[:size]
     pinger = Pinger(ping, lab.window)
@@ -254,12 +260,7 @@ def box_contents(box):
 
 def box_shot(exe, env, tmp, shots, labs, text):
     """The error box for `text` pasted into the current of a lab of its own."""
-    lab = odd.Lab(exe, shots, env, tmp)
-    labs.append(lab)
-    lab.start()
-    lab.click(e2e.BUTTON2)
-    lab.wait_shot("the bench", lab.bench_showing)
-    lab.type_into(e2e.EDIT2, "10")
+    lab = on_the_bench(exe, env, tmp, shots, labs)
     paste(lab, labs, text)
     lab.click(e2e.BUTTON8)
     box = wait_for("the error box", box_window, 20, 0.02)
