@@ -24,7 +24,8 @@ public:
 
 // The box belongs to the lab's window (the one active, else the lab's own
 // that is shown), so that it stays with it: a dialog of that window, with a
-// title and a close button but no minimise or maximise button.
+// title and a close button but no minimise or maximise button. Minimised
+// all the same (from a window manager's menu), it comes back at once.
 QWidget *errorBoxOwner();
 Qt::WindowFlags errorBoxFlags(Qt::WindowFlags flags);
 

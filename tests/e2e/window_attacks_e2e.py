@@ -27,7 +27,9 @@ Run under tests/xorg/with-xorg.sh (1280 x 1024 unless said). Scenarios:
   keep-display-1920  --keep-display on 1920 x 1080: the window drawn at 1.5,
                      centred, the display kept
   box-under-openbox  the error box under openbox: a dialog transient for the
-                     lab's window, asking for no minimise or maximise button
+                     lab's window, asking for no minimise or maximise button;
+                     minimised from openbox all the same, it comes back with
+                     the lab's window
 """
 
 import argparse
@@ -350,6 +352,11 @@ def scenario_keep_display_1920(exe, env, tmp, shots, labs, ping):
     expect_mode(screen, "after it ended")
 
 
+def viewable(window):
+    out = run(["xwininfo", "-id", window], check=False)
+    return "Map State: IsViewable" in out
+
+
 def motif_hints(window):
     """_MOTIF_WM_HINTS: flags, functions, decorations (bit 0 of the last two: all)."""
     out = run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], check=False)
@@ -412,6 +419,13 @@ def scenario_box_under_openbox(exe, env, tmp, shots, labs, ping):
         kind = run(["xprop", "-id", box, "_NET_WM_WINDOW_TYPE"], check=False)
         if "_NET_WM_WINDOW_TYPE_DIALOG" not in kind:
             raise Failure(f"the error box is no dialog: {kind.strip()}")
+        # Minimised all the same, from openbox's own menu as a pupil could:
+        # the box comes back, and the lab's window with it.
+        step("the box minimised through openbox")
+        run(["xdotool", "windowminimize", box])
+        time.sleep(1.0)  # openbox has acted on it by then; not a measure of speed
+        wait_for("the box and the lab shown again", lambda: viewable(box) and viewable(lab.window), 10, 0.05)
+        step("both shown again")
         lab.keys("Return")  # the box has the focus: OK
         wait_for("the error box gone", lambda: box_window() is None, 10, 0.05)
         lab.proc.send_signal(signal.SIGTERM)

@@ -251,6 +251,7 @@ struct SeenBox {
     QWidget *owner = nullptr;
     QWindow *transientParent = nullptr;
     bool modal = false;
+    bool cameBack = false; // shown again after a window manager minimised it
 };
 
 SeenBox showThroughTheReporter(const QString &message)
@@ -284,6 +285,10 @@ SeenBox showThroughTheReporter(const QString &message)
             seen.text = label->text();
             seen.textShown = label->isVisible();
         }
+        // As a window manager's menu would: the box minimised, then shown again.
+        box->setWindowState(box->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isMinimized() && box->isVisible(), 5000);
+        seen.cameBack = !box->isMinimized() && box->isVisible();
         ok->click();
     });
     poll.start();
@@ -361,6 +366,7 @@ void TestErrorBox::boxBelongsToTheWindow()
         QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
+        QVERIFY(box.cameBack);
     }
 }
 
