@@ -45,8 +45,8 @@ int main(int argc, char **argv)
     const display::ScreenSize labMode{quint16(app::kLabMode.width()), quint16(app::kLabMode.height())};
     const std::optional<display::ScreenReading> reading = screen.read(labMode);
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
-    for (const QByteArray &note : scale.notes)
-        std::fprintf(stderr, "%s\n", note.constData());
+    for (const start::Note &note : scale.notes)
+        std::fprintf(stderr, "%s\n", start::noteLine(note, english).constData());
 
     // The display mode, watched over by a guardian that shares the lock. It
     // is switched here, on the connection that read the screen, so that the

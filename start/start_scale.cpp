@@ -129,7 +129,7 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
     drop("QT_FONT_DPI", &fontDpiForTheLab);
     drop("QT_SCREEN_SCALE_FACTORS", &app::screenFactorsUsable);
     if (!dropped.isEmpty())
-        out.notes.push_back("ohmlab: " + dropped + " ignored: not a usable scale");
+        out.notes.push_back({Note::Why::NotUsable, dropped});
 
     if (!screen || env("QT_USE_PHYSICAL_DPI"))
         return out;
@@ -142,7 +142,7 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
     if (xft && !(*xft <= 0) && dpi == 0 && !app::fontDpiVariable(env("QT_FONT_DPI"))
         && app::platformScalingOn(env("QT_ENABLE_HIGHDPI_SCALING"))) {
         setVariable("QT_FONT_DPI", QByteArray::number(int(app::kBaseDpi)));
-        out.notes.push_back("ohmlab: Xft.dpi of the display ignored: not a usable scale");
+        out.notes.push_back({Note::Why::DisplayDpiNotUsable, {}});
     }
 
     const double platform = platformRatio(dpi, env);
@@ -191,8 +191,7 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
                 out.placement = {app::chooseWindowScale(factsAt(largest, false)), screen->insets};
                 return out;
             }
-            out.notes.push_back("ohmlab: QT_SCREEN_SCALE_FACTORS=" + shown(*perScreen)
-                                + " ignored: the window would not fit the screen");
+            out.notes.push_back({Note::Why::WouldNotFit, "QT_SCREEN_SCALE_FACTORS=" + shown(*perScreen)});
             setVariable("QT_SCREEN_SCALE_FACTORS", std::nullopt);
             return finish(factsAt(toolkitRatio, !switchesMode));
         }
@@ -200,6 +199,22 @@ StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen,
 
     // With the display kept as it is, the window as large as the screen takes.
     return finish(factsAt(toolkitRatio, !switchesMode));
+}
+
+QByteArray noteLine(const Note &note, bool english)
+{
+    switch (note.why) {
+    case Note::Why::DisplayDpiNotUsable:
+        return english ? "ohmlab: Xft.dpi of the display ignored: not a usable scale"
+                       : "ohmlab: Xft.dpi экрана не учтён: непригодный масштаб";
+    case Note::Why::WouldNotFit:
+        return "ohmlab: " + note.values
+            + (english ? " ignored: the window would not fit the screen"
+                       : " не учтено: окно не поместилось бы на экране");
+    case Note::Why::NotUsable:
+        break;
+    }
+    return "ohmlab: " + note.values + (english ? " ignored: not a usable scale" : " не учтено: непригодный масштаб");
 }
 
 double toolkitFactorFor(double scale, double platformRatio)

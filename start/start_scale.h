@@ -28,11 +28,21 @@ using Environment = std::function<std::optional<QByteArray>(const char *name)>;
 // The process's own.
 Environment processEnvironment();
 
+// A value the toolkit is kept from, said on stderr.
+struct Note {
+    enum class Why { NotUsable, DisplayDpiNotUsable, WouldNotFit };
+    Why why = Why::NotUsable;
+    QByteArray values; // "NAME=value, ...", as a terminal may show them
+};
+
 struct StartScale {
     app::WindowPlacement placement;  // for the window
     std::vector<Variable> variables; // to set, in this order, before the application object is made
-    std::vector<QByteArray> notes;   // lines for stderr: values the toolkit is kept from
+    std::vector<Note> notes;         // for stderr
 };
+
+// The line a note prints, without its line feed: Russian unless `english`.
+QByteArray noteLine(const Note &note, bool english);
 
 // From what the screen says (nothing where it was not read) and the
 // environment as it is. Scale variables the toolkit would draw no usable

@@ -55,6 +55,8 @@ private slots:
     void aFactorAboveOne();
     void screenFactors_data();
     void screenFactors();
+    void notesInTheUsersLanguage_data();
+    void notesInTheUsersLanguage();
     void keptDisplayAsLargeAsFits_data();
     void keptDisplayAsLargeAsFits();
     void insetsHandedToTheWindow();
@@ -216,10 +218,48 @@ void TestStartScale::screenFactors()
     const start::StartScale chosen = start::chooseStartScale(screen, environmentOf(environment));
     QCOMPARE(chosen.placement.scale.scale, scale);
     QCOMPARE(written(chosen.variables), variables);
-    const bool said = std::any_of(chosen.notes.begin(), chosen.notes.end(), [](const QByteArray &note) {
-        return note.startsWith("ohmlab: QT_SCREEN_SCALE_FACTORS=") && note.contains("ignored");
+    const bool said = std::any_of(chosen.notes.begin(), chosen.notes.end(), [&](const start::Note &note) {
+        return start::noteLine(note, true)
+               == "ohmlab: QT_SCREEN_SCALE_FACTORS=" + environment.at("QT_SCREEN_SCALE_FACTORS")
+                      + " ignored: the window would not fit the screen";
     });
     QCOMPARE(said, noted);
+}
+
+void TestStartScale::notesInTheUsersLanguage_data()
+{
+    QTest::addColumn<display::ScreenReading>("screen");
+    QTest::addColumn<Variables>("environment");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("lines");
+    const display::ScreenReading usual = reading({1024, 768}, true, 96);
+    QTest::newRow("a factor, Russian") << usual << Variables{{"QT_SCALE_FACTOR", "0.2"}} << false
+                                       << QStringList{"ohmlab: QT_SCALE_FACTOR=0.2 не учтено: непригодный масштаб"};
+    QTest::newRow("a factor, English") << usual << Variables{{"QT_SCALE_FACTOR", "0.2"}} << true
+                                       << QStringList{"ohmlab: QT_SCALE_FACTOR=0.2 ignored: not a usable scale"};
+    QTest::newRow("two, English") << usual << Variables{{"QT_SCALE_FACTOR", "nan"}, {"QT_FONT_DPI", "0"}} << true
+                                  << QStringList{"ohmlab: QT_SCALE_FACTOR=nan, QT_FONT_DPI=0 ignored: not a usable scale"};
+    QTest::newRow("Xft.dpi, Russian") << reading({1024, 768}, true, 10) << Variables{} << false
+                                      << QStringList{"ohmlab: Xft.dpi экрана не учтён: непригодный масштаб"};
+    QTest::newRow("Xft.dpi, English") << reading({1024, 768}, true, 10) << Variables{} << true
+                                      << QStringList{"ohmlab: Xft.dpi of the display ignored: not a usable scale"};
+    QTest::newRow("per screen, Russian")
+        << usual << Variables{{"QT_SCREEN_SCALE_FACTORS", "2"}} << false
+        << QStringList{"ohmlab: QT_SCREEN_SCALE_FACTORS=2 не учтено: окно не поместилось бы на экране"};
+    QTest::newRow("nothing to say") << usual << Variables{} << false << QStringList{};
+}
+
+void TestStartScale::notesInTheUsersLanguage()
+{
+    QFETCH(display::ScreenReading, screen);
+    QFETCH(Variables, environment);
+    QFETCH(bool, english);
+    QFETCH(QStringList, lines);
+    const start::StartScale chosen = start::chooseStartScale(screen, environmentOf(environment));
+    QStringList said;
+    for (const start::Note &note : chosen.notes)
+        said << QString::fromUtf8(start::noteLine(note, english));
+    QCOMPARE(said, lines);
 }
 
 void TestStartScale::keptDisplayAsLargeAsFits_data()
