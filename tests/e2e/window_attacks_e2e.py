@@ -375,19 +375,14 @@ def scenario_box_under_openbox(exe, env, tmp, shots, labs, ping):
         lab = e2e.Lab(exe, shots, env)
         labs.append(lab)
         lab.start()
-        # openbox frames it and the lab centres it by that frame: where it
-        # stands once it stays.
-        last = []
-
-        def still():
-            now = client_rect(lab.window)[:2]
-            if last and last[-1] == now:
-                return now
-            last[:] = [now]
-            return None
-
-        time.sleep(0.5)
-        lab.origin = wait_for("the window to stand still", still, 10, 0.3)
+        # openbox frames it and the lab centres it by that frame: clicks go
+        # where it stands once it is there.
+        left, right, top, bottom = wait_for("openbox's frame extents",
+                                            lambda: start_end.frame_extents(lab.window), 10, 0.05)
+        framed = ((LAB_SIZE[0] - (CLIENT[0] + left + right)) // 2 + left,
+                  (LAB_SIZE[1] - (CLIENT[1] + top + bottom)) // 2 + top)
+        wait_for("the window centred in its frame", lambda: tuple(client_rect(lab.window)[:2]) == framed, 10, 0.05)
+        lab.origin = framed
         lab.click(e2e.BUTTON2)
         lab.wait_shot("the bench", lab.bench_showing)
         lab.type_into(e2e.EDIT1, "0")
