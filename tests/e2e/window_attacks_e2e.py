@@ -385,6 +385,9 @@ def scenario_box_under_openbox(exe, env, tmp, shots, labs, ping):
         lab.origin = framed
         lab.click(e2e.BUTTON2)
         lab.wait_shot("the bench", lab.bench_showing)
+        # Keys go where openbox puts the focus: the lab's window, once it has it.
+        wait_for("the lab's window to have the focus",
+                 lambda: run(["xdotool", "getwindowfocus"], check=False).strip() == lab.window, 10, 0.05)
         lab.type_into(e2e.EDIT1, "0")
         lab.type_into(e2e.EDIT2, "10")
         lab.click(e2e.BUTTON8)
