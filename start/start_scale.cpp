@@ -70,8 +70,8 @@ std::vector<double> screenFactorsForTheWindow(const QByteArray &text)
         double factor;
     };
     std::vector<Entry> entries;
-    const QString spec = QString::fromLocal8Bit(text);
-    for (const QStringView entry : QStringView(spec).split(u';')) {
+    const QString list = QString::fromLocal8Bit(text);
+    for (const QStringView entry : QStringView(list).split(u';')) {
         const qsizetype equals = entry.lastIndexOf(u'=');
         bool ok = false;
         const double factor = entry.mid(equals + 1).toDouble(&ok);

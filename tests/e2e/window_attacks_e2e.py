@@ -450,7 +450,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     parser.add_argument("ohmlab")
-    parser.add_argument("--ping", required=True, help="the wm_ping helper")
+    parser.add_argument("--ping", required=True, help="the wm_ping program")
     parser.add_argument("--shots", required=True, help="directory for the screenshots")
     args = parser.parse_args()
     exe = os.path.abspath(args.ohmlab)
