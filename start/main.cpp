@@ -19,7 +19,7 @@
 int main(int argc, char **argv)
 {
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
-    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const bool english = app::englishMessages();
     if (options.action == app::Options::Action::Refuse) {
         std::fputs(app::refusalText(options, english).c_str(), stderr);
         return app::kRefusedStatus; // before the display is opened, let alone switched

@@ -93,13 +93,6 @@ Options parseOptions(const std::vector<std::string_view> &args)
     return options;
 }
 
-bool englishMessages(const char *lcAll, const char *lcMessages, const char *lang)
-{
-    const auto set = [](const char *value) { return value && value[0] != '\0'; };
-    const char *locale = set(lcAll) ? lcAll : set(lcMessages) ? lcMessages : set(lang) ? lang : "";
-    return std::string_view(locale).starts_with("en");
-}
-
 std::string helpText(bool english)
 {
     if (english)

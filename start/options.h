@@ -4,6 +4,8 @@
 // the command line for it (-platform, -display ...). Anything else is
 // refused before the display is touched.
 
+#include "platform/message_language.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +34,6 @@ inline constexpr int kRefusedStatus = 2;
 // other argument. The first fault refuses the whole line; otherwise help
 // wins over version, version over running.
 Options parseOptions(const std::vector<std::string_view> &args);
-
-// Russian unless the locale for messages (LC_ALL, else LC_MESSAGES, else
-// LANG; null or empty counts as unset) names English.
-bool englishMessages(const char *lcAll, const char *lcMessages, const char *lang);
 
 // The text --help prints, and the line --version prints; each ends in a
 // line feed.

@@ -1,4 +1,5 @@
 #include "platform/start_display.h"
+#include "platform/message_language.h"
 
 #include "platform/desktop_values.h"
 #include "platform/display_mode_guarded.h"
@@ -99,10 +100,14 @@ void StartDisplay::checkX11()
 {
     Display *display = XOpenDisplay(m_x11Name.empty() ? nullptr : m_x11Name.c_str());
     if (!display) {
+        const bool english = app::englishMessages();
         if (m_x11Name.empty())
-            std::fprintf(stderr, "ohmlab: cannot open a display: DISPLAY is not set\n");
+            std::fputs(english ? "ohmlab: cannot open a display: DISPLAY is not set\n"
+                               : "ohmlab: не удалось открыть экран: DISPLAY не задан\n",
+                       stderr);
         else
-            std::fprintf(stderr, "ohmlab: cannot open display %s\n", m_x11Name.c_str());
+            std::fprintf(stderr, english ? "ohmlab: cannot open display %s\n" : "ohmlab: не удалось открыть экран %s\n",
+                         m_x11Name.c_str());
         m_exitStatus = 1;
         return;
     }

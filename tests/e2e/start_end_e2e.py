@@ -251,12 +251,15 @@ def scenario_options(exe):
                 raise Failure(f"ohmlab {' '.join(args)} did not print {text!r}:\n{done.stdout}")
         if done.stderr:
             raise Failure(f"ohmlab {' '.join(args)} wrote on stderr: {done.stderr.strip()}")
-    # Without an option of its own it still wants a display, as before.
-    done = subprocess.run([exe], env={**env, "QT_QPA_PLATFORM": "xcb"}, capture_output=True, text=True,
-                          timeout=HANG_GUARD)
-    step(f"ohmlab without a display: exit {done.returncode}: {done.stderr.strip()}")
-    if done.returncode == 0 or "display" not in done.stderr:
-        raise Failure("without a display the lab did not say it cannot open one")
+    # Without an option of its own it still wants a display, as before, and
+    # says so in the user's language.
+    for extra, wanted in (({"LC_ALL": "", "LC_MESSAGES": "", "LANG": "en_GB.UTF-8"}, "cannot open a display"),
+                          ({"LC_ALL": "ru_RU.UTF-8"}, "не удалось открыть экран")):
+        done = subprocess.run([exe], env={**env, **extra, "QT_QPA_PLATFORM": "xcb"}, capture_output=True,
+                              text=True, timeout=HANG_GUARD)
+        step(f"ohmlab without a display: exit {done.returncode}: {done.stderr.strip()}")
+        if done.returncode == 0 or wanted not in done.stderr:
+            raise Failure(f"without a display the lab did not say {wanted!r}")
     return 0
 
 
