@@ -388,10 +388,23 @@ def scenario_box_under_openbox(exe, env, tmp, shots, labs, ping):
         # Keys go where openbox puts the focus: the lab's window, once it has it.
         wait_for("the lab's window to have the focus",
                  lambda: run(["xdotool", "getwindowfocus"], check=False).strip() == lab.window, 10, 0.05)
-        lab.type_into(e2e.EDIT1, "0")
-        lab.type_into(e2e.EDIT2, "10")
-        lab.click(e2e.BUTTON8)
-        box = wait_for("the error box", box_window, 20, 0.02)
+        # What this row judges is the box, not the typing: on a loaded machine
+        # a key may go before the window manager has settled, so the answers
+        # are typed again where no box came.
+        box = None
+        for attempt in range(3):
+            lab.click(e2e.EDIT1)
+            lab.keys("ctrl+a", "BackSpace", "0")
+            lab.click(e2e.EDIT2)
+            lab.keys("ctrl+a", "BackSpace", "1", "0")
+            lab.click(e2e.BUTTON8)
+            try:
+                box = wait_for("the error box", box_window, 10, 0.02)
+                break
+            except Failure:
+                step(f"no error box after typing {attempt + 1} time(s)")
+        if box is None:
+            raise Failure("no error box came for a current of 0 and a voltage of 10")
         # The buttons openbox draws follow the Motif decorations (it keeps a
         # minimise in its window menu whatever a window asks).
         hints = wait_for("the box's Motif hints", lambda: motif_hints(box), 10, 0.05)
