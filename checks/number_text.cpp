@@ -207,11 +207,49 @@ bool readExtended(const QString &text, long double &value, QChar separator)
     return true;
 }
 
+// Pasted text is quoted as it was, isolated (U+2068 ... U+2069) paragraph by
+// paragraph: a direction mark in it then turns only the quote, never the
+// message round it. Isolates it leaves open are closed, and pops it has too
+// many of close isolates of their own, so that its marks cannot reach out.
+static QString isolatedQuote(const QString &text)
+{
+    constexpr char16_t firstStrongIsolate = 0x2068;
+    constexpr char16_t popIsolate = 0x2069;
+    const auto opensIsolate = [](char16_t c) { return c >= 0x2066 && c <= 0x2068; };
+    const auto endsParagraph = [](char16_t c) {
+        return c == u'\n' || c == u'\r' || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2029;
+    };
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        qsizetype open = 0;
+        qsizetype strayPops = 0;
+        for (; end < text.size() && !endsParagraph(text[end].unicode()); ++end) {
+            const char16_t c = text[end].unicode();
+            if (opensIsolate(c))
+                ++open;
+            else if (c == popIsolate && open > 0)
+                --open;
+            else if (c == popIsolate)
+                ++strayPops;
+        }
+        out += QString(strayPops + 1, QChar(firstStrongIsolate));
+        out += QStringView(text).mid(start, end - start);
+        out += QString(open + 1, QChar(popIsolate));
+        if (end < text.size())
+            out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
 double readNumber(const QString &text, QChar separator)
 {
     Extended value = 0;
     if (!readExtended(text, value, separator))
-        throw LabError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"));
+        throw LabError(QLatin1Char('\'') + isolatedQuote(text) + QStringLiteral("' is not a valid floating point value"));
 #if LDBL_MANT_DIG > DBL_MANT_DIG
     // Half a unit in the last place above the largest double: from here on, rounding
     // to double would give an infinity.

@@ -19,7 +19,9 @@ inline constexpr char16_t kDecimalSeparator = u',';
 bool readExtended(const QString &text, long double &value, QChar separator = QChar(kDecimalSeparator));
 
 // Reads `text` and rounds it to double.
-// Throws LabError "'<text>' is not a valid floating point value" or "Floating point overflow".
+// Throws LabError "'<text>' is not a valid floating point value" (the text
+// between U+2068 and U+2069, so that its own direction marks stay inside the
+// quote) or "Floating point overflow".
 // A magnitude below the smallest double becomes a subnormal or zero without a report.
 double readNumber(const QString &text, QChar separator = QChar(kDecimalSeparator));
 

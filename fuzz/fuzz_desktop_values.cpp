@@ -2,12 +2,14 @@
 // the user's environment may hold, read as the lab reads it at start:
 // _NET_WORKAREA and _NET_CURRENT_DESKTOP as Xlib hands them over and the
 // insets they give fitted to the screen the window is shown on, the
-// resource string's Xft.dpi, the toolkit's scale variables, and the error
-// box's rows of whatever text a pasted field gives. Nothing may crash, wrap
-// or overflow, and every value let through lies within its range.
+// resource string's Xft.dpi, the toolkit's scale variables, the frame
+// extents any client may write on the lab's window, and the error box's rows
+// of whatever text a pasted field gives. Nothing may crash, wrap or
+// overflow, and every value let through lies within its range.
 
 #include "platform/desktop_values.h"
 #include "window/error_text.h"
+#include "window/window_scale.h"
 #include "fuzz_support.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -149,12 +151,53 @@ void rows(FuzzedDataProvider &in)
     }
 }
 
+// Whatever margins the toolkit was told of, the window is placed whole on
+// the screen: framed only where the frame and the client fit it together,
+// else the client alone, within the available area.
+void frameExtents(FuzzedDataProvider &in)
+{
+    const auto item = [&in] { return int(pickItem(in)); }; // a CARDINAL as the toolkit keeps it, in an int
+    const QMargins frame(item(), item(), item(), item());
+    const QSize screen(in.ConsumeIntegralInRange<int>(1, 65535), in.ConsumeIntegralInRange<int>(1, 65535));
+    const QMargins insets(in.ConsumeIntegralInRange<int>(0, screen.width() / 4),
+                          in.ConsumeIntegralInRange<int>(0, screen.height() / 4),
+                          in.ConsumeIntegralInRange<int>(0, screen.width() / 4),
+                          in.ConsumeIntegralInRange<int>(0, screen.height() / 4));
+    static const double scales[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+    const double scale = scales[in.ConsumeIntegralInRange<std::size_t>(0, std::size(scales) - 1)];
+    const QSize client(in.ConsumeIntegralInRange<int>(1, 4000), in.ConsumeIntegralInRange<int>(1, 4000));
+    const app::FramedPlace place = app::placeInFrame(screen, insets, scale, client, frame);
+    const QString detail = QStringLiteral("frame %1,%2,%3,%4 screen %5x%6 scale %7")
+                               .arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())
+                               .arg(screen.width()).arg(screen.height()).arg(scale);
+    // The available area in logical pixels, counted in 64 bits.
+    const double left = std::floor(insets.left() / scale);
+    const double top = std::floor(insets.top() / scale);
+    const double width = (screen.width() - insets.left() - insets.right()) / scale;
+    const double height = (screen.height() - insets.top() - insets.bottom()) / scale;
+    fuzz::require(place.topLeft.x() >= left && place.topLeft.y() >= top, "placed before the area's edge", detail);
+    const std::int64_t outerWidth = place.framed ? std::int64_t(client.width()) + frame.left() + frame.right()
+                                                 : client.width();
+    const std::int64_t outerHeight = place.framed ? std::int64_t(client.height()) + frame.top() + frame.bottom()
+                                                  : client.height();
+    if (place.framed) {
+        fuzz::require(frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0,
+                      "a frame of negative sides taken", detail);
+        fuzz::require(outerWidth <= width + 1e-6 && outerHeight <= height + 1e-6, "a frame the area cannot hold taken",
+                      detail);
+    }
+    // Whole on the area wherever it fits, framed or not.
+    if (outerWidth <= width && outerHeight <= height)
+        fuzz::require(place.topLeft.x() + outerWidth <= left + width + 1 && place.topLeft.y() + outerHeight <= top + height + 1,
+                      "the window leaves the area", detail);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 4)) {
     case 0:
         workArea(in);
         break;
@@ -163,6 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case 2:
         variables(in);
+        break;
+    case 3:
+        frameExtents(in);
         break;
     default:
         rows(in);

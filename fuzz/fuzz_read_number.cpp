@@ -23,6 +23,44 @@ bool sameBits(long double a, long double b)
     return std::memcmp(&a, &b, 10) == 0;
 }
 
+bool isIsolateMark(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; }
+
+QString withoutIsolates(QString text)
+{
+    text.removeIf(isIsolateMark);
+    return text;
+}
+
+// Each paragraph starts with an isolate whose pop, matched as the bidi
+// algorithm matches it, ends that paragraph; nothing is open after it.
+bool isolatedByParagraph(const QString &quote)
+{
+    const auto endsParagraph = [](char16_t c) {
+        return c == u'\n' || c == u'\r' || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2029;
+    };
+    qsizetype i = 0;
+    while (true) {
+        if (i >= quote.size() || quote[i].unicode() < 0x2066 || quote[i].unicode() > 0x2068)
+            return false;
+        int depth = 0;
+        qsizetype end = i;
+        for (; end < quote.size() && !endsParagraph(quote[end].unicode()); ++end) {
+            const char16_t c = quote[end].unicode();
+            if (c >= 0x2066 && c <= 0x2068)
+                ++depth;
+            else if (c == 0x2069 && --depth == 0 && end + 1 < quote.size() && !endsParagraph(quote[end + 1].unicode()))
+                return false; // the first isolate closed before the paragraph's end
+            if (depth < 0)
+                return false;
+        }
+        if (depth != 0)
+            return false;
+        if (end >= quote.size())
+            return true;
+        i = end + 1;
+    }
+}
+
 void checkArbitrary(const QString &text)
 {
     long double value = 0;
@@ -53,9 +91,17 @@ void checkArbitrary(const QString &text)
         if (ok)
             fuzz::require(message == u"Floating point overflow", "wrong error for a readable text", text);
         else {
-            // The whole text, a pasted NUL and what follows it included.
-            const QString expected = QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value");
-            fuzz::require(message == expected, "wrong error for an unreadable text", text);
+            // The whole text, a pasted NUL and what follows it included,
+            // isolated: the quote without its isolates is the text without its
+            // own, and every paragraph of the quote opens with an isolate that
+            // its own marks leave open to its end.
+            const QString head = QStringLiteral("'");
+            const QString tail = QStringLiteral("' is not a valid floating point value");
+            fuzz::require(message.startsWith(head) && message.endsWith(tail), "wrong error for an unreadable text",
+                          text);
+            const QString quote = message.mid(head.size(), message.size() - head.size() - tail.size());
+            fuzz::require(withoutIsolates(quote) == withoutIsolates(text), "the quote is not the text", text);
+            fuzz::require(isolatedByParagraph(quote), "a mark in the quote reaches the message", text);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/display_mode.h"
 #include "platform/display_mode_guarded.h"
 #include "platform/font_config.h"
+#include "platform/message_language.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
 #include "start/display_messages.h"
@@ -20,11 +21,14 @@
 int main(int argc, char **argv)
 {
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
-    // What is said before the window, in the user's language.
-    const bool english = app::englishMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const bool english = app::englishMessages();
+    if (options.action == app::Options::Action::Refuse) {
+        std::fputs(app::refusalText(options, english).c_str(), stderr);
+        return app::kRefusedStatus; // before the display is opened, let alone switched
+    }
     if (options.action != app::Options::Action::Run) {
         const std::string text = options.action == app::Options::Action::Help ? app::helpText(english)
-                                                                               : app::versionText();
+                                                                              : app::versionText();
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -48,8 +52,8 @@ int main(int argc, char **argv)
     const display::ScreenSize labMode{quint16(app::kLabMode.width()), quint16(app::kLabMode.height())};
     const std::optional<display::ScreenReading> reading = screen.read(labMode, !options.keepDisplay);
     const start::StartScale scale = start::chooseStartScale(reading, start::processEnvironment(), !options.keepDisplay);
-    for (const QByteArray &note : scale.notes)
-        std::fprintf(stderr, "%s\n", note.constData());
+    for (const start::Note &note : scale.notes)
+        std::fprintf(stderr, "%s\n", start::noteLine(note, english).constData());
 
     // The display mode, watched over by a guardian that shares the lock. It
     // is switched here, on the connection that read the screen, so that the

@@ -28,19 +28,31 @@ using Environment = std::function<std::optional<QByteArray>(const char *name)>;
 // The process's own.
 Environment processEnvironment();
 
+// A value the toolkit is kept from, said on stderr.
+struct Note {
+    enum class Why { NotUsable, DisplayDpiNotUsable, WouldNotFit };
+    Why why = Why::NotUsable;
+    QByteArray values; // "NAME=value, ...", as a terminal may show them
+};
+
 struct StartScale {
     app::WindowPlacement placement;  // for the window
     std::vector<Variable> variables; // to set, in this order, before the application object is made
-    std::vector<QByteArray> notes;   // lines for stderr: values the toolkit is kept from
+    std::vector<Note> notes;         // for stderr
 };
+
+// The line a note prints, without its line feed: Russian unless `english`.
+QByteArray noteLine(const Note &note, bool english);
 
 // From what the screen says (nothing where it was not read) and the
 // environment as it is. Scale variables the toolkit would draw no usable
-// window with are taken out of its sight, and so is an Xft.dpi out of range.
-// Beyond that, leaves everything as the toolkit would have it where the
-// screen was not read, or the user set per-screen factors or physical-dpi
-// scaling.
-// With `switchesMode` false the screen is taken at the size it has now.
+// window with (nor one below the window's smallest scale) are taken out of
+// its sight, and so is such an Xft.dpi, and per-screen factors under which
+// the window would not fit the screen. Beyond that, leaves everything as the
+// toolkit would have it where the screen was not read, or the user set
+// physical-dpi scaling.
+// With `switchesMode` false the screen is taken at the size it has now, and
+// the window drawn as large as it takes.
 StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
                             bool switchesMode = true);
 

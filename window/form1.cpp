@@ -10,6 +10,7 @@
 #include "window/scaled_view.h"
 #include "window/style_pixmaps.h"
 #include "window/window_scale.h"
+#include "platform/window_manager.h"
 #include "bench/picture.h"
 #include "bench/picture_set.h"
 
@@ -148,12 +149,13 @@ QWidget *TForm1::shownWindow()
 
 namespace {
 
-// The window is first placed for the frame the layout allows for; once the
-// window manager has framed it, it is centred again by the frame it really
-// got. Without a window manager there is no frame and nothing moves.
+// The window is first placed for the frame the layout allows for (or, with
+// no window manager, for none); once the window manager has framed it, it is
+// centred again by the frame it really got, or, where the frame's margins
+// could not be (any client may write them), by its client area alone.
 class FrameCentring final : public QObject {
 public:
-    FrameCentring(QWidget *window, std::function<QPoint(QSize)> place)
+    FrameCentring(QWidget *window, std::function<app::FramedPlace(QSize, QMargins)> place)
         : QObject(window), m_window(window), m_place(std::move(place))
     {
         window->installEventFilter(this);
@@ -188,14 +190,19 @@ private:
         if (frame.isNull())
             return;
         m_done = true;
-        const QPoint target = m_place(m_window->size().grownBy(frame));
-        if (m_window->frameGeometry().topLeft() != target)
-            m_window->move(target);
+        const app::FramedPlace target = m_place(m_window->size(), frame);
+        if (target.framed) {
+            if (m_window->frameGeometry().topLeft() != target.topLeft)
+                m_window->move(target.topLeft);
+        } else if (m_window->geometry().topLeft() != target.topLeft) {
+            // The client itself, whatever frame the toolkit was told of.
+            m_window->setGeometry(QRect(target.topLeft, m_window->size()));
+        }
         deleteLater();
     }
 
     QWidget *m_window;
-    std::function<QPoint(QSize)> m_place;
+    std::function<app::FramedPlace(QSize, QMargins)> m_place;
     bool m_done = false;
 };
 
@@ -233,24 +240,28 @@ void TForm1::showCentred(const app::WindowPlacement &placement)
     // The screen's size is in device pixels, the window's place in logical ones.
     const display::ScreenSize screen = m_display.screenSize();
     const QSize device(screen.width, screen.height);
+    // Without a window manager nothing frames the window: its client area is
+    // what is centred.
+    const bool framed = display::windowManagerRuns();
     if (const app::WindowScale &chosen = placement.scale; chosen.scale < 1.0) {
         // Too small a screen for the layout at one pixel per pixel: the whole
         // window is drawn smaller instead of leaving its buttons off the
         // screen. The toolkit draws the view unscaled, so its place is in
         // device pixels, and the frame round it is the desktop's own.
         m_scaledView = std::make_unique<ScaledView>(this, chosen.scale);
-        m_scaledView->move(app::centredDevicePosition(device, placement.insets, chosen.outer));
+        m_scaledView->move(app::centredDevicePosition(device, placement.insets, framed ? chosen.outer : chosen.client));
         show();
         m_scaledView->show();
-        new FrameCentring(m_scaledView.get(), [device, insets = placement.insets](QSize outer) {
-            return app::centredDevicePosition(device, insets, outer);
+        new FrameCentring(m_scaledView.get(), [device, insets = placement.insets](QSize client, QMargins frame) {
+            return app::placeInFrame(device, insets, 1.0, client, frame);
         });
         return;
     }
-    move(app::centredPosition(device, placement.insets, devicePixelRatioF()));
+    const double ratio = devicePixelRatioF();
+    move(app::centredPosition(device, placement.insets, ratio, framed ? layout::kOuterSize : layout::kClientSize));
     show();
-    new FrameCentring(this, [device, insets = placement.insets, ratio = devicePixelRatioF()](QSize outer) {
-        return app::centredPosition(device, insets, ratio, outer);
+    new FrameCentring(this, [device, insets = placement.insets, ratio](QSize client, QMargins frame) {
+        return app::placeInFrame(device, insets, ratio, client, frame);
     });
 }
 

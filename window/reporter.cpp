@@ -4,6 +4,7 @@
 #include "checks/lab_error.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -94,12 +95,46 @@ private:
     int m_widest = 0;
 };
 
+// A window manager may still minimise the box from its own menu: it comes
+// back at once, with the lab's window under it, so that neither is left out
+// of sight with nothing on the screen to bring it back.
+class StaysShown final : public QObject {
+public:
+    explicit StaysShown(QWidget *box)
+        : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && m_box->isMinimized())
+            QMetaObject::invokeMethod(this, [this] { bringBack(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void bringBack()
+    {
+        if (QWidget *owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
+            owner && owner->isMinimized())
+            owner->showNormal();
+        if (m_box->isMinimized())
+            m_box->showNormal();
+        m_box->raise();
+        m_box->activateWindow();
+    }
+
+    QWidget *m_box;
+};
+
 class MessageBoxReporter final : public ErrorReporter {
 public:
     void showError(const QString &caption, const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, errorBoxOwner());
+        box.setWindowFlags(errorBoxFlags(box.windowFlags()));
+        new StaysShown(&box);
         setErrorBoxText(box, text);
         box.setAccessibleDescription(QStringLiteral("Сообщение об ошибке")); // a reader's word for the stop icon
         box.exec();
@@ -110,6 +145,26 @@ MessageBoxReporter g_messageBox;
 ErrorReporter *g_reporter = nullptr;
 
 } // namespace
+
+QWidget *errorBoxOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // The lab's window even while another program has the focus.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && (widget->windowType() == Qt::Window))
+            return widget;
+    return nullptr;
+}
+
+Qt::WindowFlags errorBoxFlags(Qt::WindowFlags flags)
+{
+    // Minimised on its own the box would leave the lab waiting for it
+    // out of sight, with nothing on the screen to bring it back.
+    flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint);
+    return flags | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+           | Qt::WindowCloseButtonHint;
+}
 
 void setErrorBoxText(QMessageBox &box, const QString &text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 #include <exception>
@@ -8,6 +9,7 @@
 
 class QMessageBox;
 class QObject;
+class QWidget;
 
 namespace app {
 
@@ -19,6 +21,13 @@ public:
     virtual ~ErrorReporter() = default;
     virtual void showError(const QString &caption, const QString &text) = 0;
 };
+
+// The box belongs to the lab's window (the one active, else the lab's own
+// that is shown), so that it stays with it: a dialog of that window, with a
+// title and a close button but no minimise or maximise button. Minimised
+// all the same (from a window manager's menu), it comes back at once.
+QWidget *errorBoxOwner();
+Qt::WindowFlags errorBoxFlags(Qt::WindowFlags flags);
 
 // Puts `text` into the box: as its own label where it fits the screen; else
 // whole, exactly as it reads, in a scrolling view the screen can hold, so

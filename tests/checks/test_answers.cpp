@@ -175,7 +175,7 @@ void TestAnswers::errors_data()
     QTest::addColumn<QString>("message");
 
     const auto invalid = [](const QString &t) {
-        return QStringLiteral("'%1' is not a valid floating point value").arg(t);
+        return QStringLiteral("'\u2068%1\u2069' is not a valid floating point value").arg(t);
     };
     const QString byZero = QStringLiteral("Floating point division by zero");
     const QString overflow = QStringLiteral("Floating point overflow");
@@ -188,19 +188,35 @@ void TestAnswers::errors_data()
     QTest::newRow("blank current") << " " << "10" << invalid(" ");
     QTest::newRow("full stop") << "0.5" << "10" << invalid("0.5");
     QTest::newRow("Cyrillic") << QStringLiteral("пять") << "10" << invalid(QStringLiteral("пять"));
+    // A right-to-left override turns the quote alone, not the message round it.
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202E0,5") << "10"
+                                            << QStringLiteral("'\u2068\u202E0,5\u2069' is not a valid floating point value");
+    // A pop of its own closes an isolate of its own, and an isolate it leaves
+    // open is closed before the quote ends.
+    QTest::newRow("a stray pop before an override")
+        << QStringLiteral("\u2069\u202E0,5") << "10"
+        << QStringLiteral("'\u2068\u2068\u2069\u202E0,5\u2069' is not a valid floating point value");
+    QTest::newRow("an isolate left open") << QStringLiteral("\u2067\u202E0,5") << "10"
+                                          << QStringLiteral("'\u2068\u2067\u202E0,5\u2069\u2069' is not a valid floating point value");
+    QTest::newRow("an isolate closed") << QStringLiteral("\u2066x\u2069") << "10"
+                                       << QStringLiteral("'\u2068\u2066x\u2069\u2069' is not a valid floating point value");
+    // Each paragraph is isolated apart: a line break ends every isolate.
+    QTest::newRow("an override after a line break")
+        << QStringLiteral("1\n\u202E5") << "10"
+        << QStringLiteral("'\u20681\u2069\n\u2068\u202E5\u2069' is not a valid floating point value");
     // Control characters are part of the text like any other: the message
     // carries them and all that follows.
     const QChar nul(u'\0');
     QTest::newRow("NUL inside") << QStringLiteral("0,5") + nul + QStringLiteral("zzz") << "10"
-                                << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value");
+                                << QStringLiteral("'\u20680,5") + nul + QStringLiteral("zzz\u2069' is not a valid floating point value");
     QTest::newRow("NUL first") << QString(nul) << "10"
-                               << QStringLiteral("'") + nul + QStringLiteral("' is not a valid floating point value");
+                               << QStringLiteral("'\u2068") + nul + QStringLiteral("\u2069' is not a valid floating point value");
     QTest::newRow("NUL in the voltage") << "0,5" << QStringLiteral("1") + nul + nul
-                                        << QStringLiteral("'1") + nul + nul + QStringLiteral("' is not a valid floating point value");
+                                        << QStringLiteral("'\u20681") + nul + nul + QStringLiteral("\u2069' is not a valid floating point value");
     QTest::newRow("escape, bell and DEL") << QStringLiteral("\x1b[31m\a\x7f") << "10"
-                                          << QStringLiteral("'\x1b[31m\a\x7f' is not a valid floating point value");
+                                          << QStringLiteral("'\u2068\x1b[31m\a\x7f\u2069' is not a valid floating point value");
     QTest::newRow("line breaks") << QStringLiteral("1\n2\r3\t") << "10"
-                                 << QStringLiteral("'1\n2\r3\t' is not a valid floating point value");
+                                 << QStringLiteral("'\u20681\u2069\n\u20682\u2069\r\u20683\t\u2069' is not a valid floating point value");
     QTest::newRow("zero current") << "0" << "10" << byZero;
     QTest::newRow("0,0 current") << "0,0" << "10" << byZero;
     QTest::newRow("lone separator current") << "," << "10" << byZero;
@@ -309,7 +325,7 @@ void TestAnswers::blankCurrentIsReadNotSkipped()
         checks::resistanceRight(QStringLiteral(" "), QStringLiteral("10"), QStringLiteral("20"));
         QFAIL("a blank current was not read");
     } catch (const LabError &e) {
-        QCOMPARE(e.message(), QStringLiteral("' ' is not a valid floating point value"));
+        QCOMPARE(e.message(), QStringLiteral("'\u2068 \u2069' is not a valid floating point value"));
     }
 }
 
@@ -334,7 +350,7 @@ void TestAnswers::locale()
     QCOMPARE(checks::quotientText(QStringLiteral("3"), QStringLiteral("1")),
              QStringLiteral("0,333333333333333"));
     QCOMPARE(checkError(QStringLiteral("0.5"), QStringLiteral("10")),
-             QStringLiteral("'0.5' is not a valid floating point value"));
+             QStringLiteral("'\u20680.5\u2069' is not a valid floating point value"));
 
     QLocale::setDefault(saved);
 }

@@ -200,7 +200,7 @@ void TestNumberText::readNumber_data()
 
     const QString overflow = QStringLiteral("Floating point overflow");
     const auto invalid = [](const QString &t) {
-        return QStringLiteral("'%1' is not a valid floating point value").arg(t);
+        return QStringLiteral("'\u2068%1\u2069' is not a valid floating point value").arg(t);
     };
 
     QTest::newRow("half") << "0,5" << 0.5 << QString();
@@ -340,7 +340,7 @@ void TestNumberText::writeNumber()
 void TestNumberText::fullStopSeparator()
 {
     QCOMPARE(readError(QStringLiteral("0,5"), nullptr, u'.'),
-             QStringLiteral("'0,5' is not a valid floating point value"));
+             QStringLiteral("'\u20680,5\u2069' is not a valid floating point value"));
     double half = 0;
     QCOMPARE(readError(QStringLiteral("0.5"), &half, u'.'), QString());
     QCOMPARE(exact(half), exact(0.5));

@@ -533,22 +533,27 @@ def set_work_area(values):
 
 
 def scenario_work_areas(lab, tmp):
-    # 1008 x 695 with its frame, centred on 1024 x 768; without a window
-    # manager the client stands where the frame would.
-    alone = ((1024 - 1008) // 2, (768 - 695) // 2), e2e.CLIENT_SIZE
+    # Without a window manager the client area itself is centred on 1024 x
+    # 768; with one, the 1008 x 695 it would have with its frame.
+    alone = ((1024 - e2e.CLIENT_SIZE[0]) // 2, (768 - e2e.CLIENT_SIZE[1]) // 2), e2e.CLIENT_SIZE
+    framed = ((1024 - 1008) // 2, (768 - 695) // 2), e2e.CLIENT_SIZE
     for args in ([], ["--keep-display"]):
         run(["xprop", "-root", "-remove", "_NET_WORKAREA"], check=False)
         control = placed(lab, args, f"{args or 'switched'}, no work area")
         if not args and control != alone:
             raise Failure(f"without a work area the client is at {control}, expected {alone}")
+        with WindowManagerCheck():
+            managed = placed(lab, args, f"{args or 'switched'}, no work area, a manager running")
+        if not args and managed != framed:
+            raise Failure(f"with a manager and no work area the client is at {managed}, expected {framed}")
 
         step(f"--- {args}: 640 512 640 512, a manager running")
         set_work_area([640, 512, 640, 512])
         with WindowManagerCheck():
             got = placed(lab, args, "640 512 640 512")
-        if not args and got != control:
+        if not args and got != managed:
             # After the switch to 1024 x 768 that area leaves less than half.
-            raise Failure(f"the client is at {got}, expected {control} as with no work area")
+            raise Failure(f"the client is at {got}, expected {managed} as with no work area")
         (x, y), (w, h) = got
         if args and not (x >= 640 and y >= 512 and x + w <= START_SIZE[0] and y + h <= START_SIZE[1]):
             # The screen kept at its size: the area is half of it each way,
@@ -570,7 +575,7 @@ def scenario_work_areas(lab, tmp):
     set_work_area([0, 0, START_SIZE[0], START_SIZE[1] - 24])
     with WindowManagerCheck():
         got = placed(lab, [], "panel of 24 rows")
-    expected = (alone[0][0], (768 - 24 - 695) // 2), e2e.CLIENT_SIZE
+    expected = (framed[0][0], (768 - 24 - 695) // 2), e2e.CLIENT_SIZE
     if got != expected:
         raise Failure(f"the client is at {got}, expected {expected}")
     run(["xprop", "-root", "-remove", "_NET_WORKAREA"], check=False)

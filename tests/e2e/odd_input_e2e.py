@@ -134,9 +134,9 @@ def scenario_scale_variables(exe, env, tmp, shots, labs):
         labs.append(lab)
         lab.start(dict(env, **{name: value}))
         lab.check_whole_on_screen()
-        # Centred as the 1008 x 695 window on the 1024 x 768 screen (no window
-        # manager: the client stands where the frame would).
-        centred = ((LAB_SIZE[0] - 1008) // 2, (LAB_SIZE[1] - 695) // 2)
+        # No window manager frames it: the 992 x 657 client is centred on the
+        # 1024 x 768 screen.
+        centred = ((LAB_SIZE[0] - CLIENT[0]) // 2, (LAB_SIZE[1] - CLIENT[1]) // 2)
         if lab.origin != centred:
             raise Failure(f"the window stands at {lab.origin}, expected {centred}")
         lab.wait_shot("the title screen drawn", lab.title_showing)
@@ -160,7 +160,7 @@ def scenario_xft_dpi_decimal(exe, env, tmp, shots, labs):
         labs.append(lab)
         lab.start()
         lab.check_whole_on_screen()
-        centred = ((LAB_SIZE[0] - outer[0]) // 2, (LAB_SIZE[1] - outer[1]) // 2)
+        centred = ((LAB_SIZE[0] - client[0]) // 2, (LAB_SIZE[1] - client[1]) // 2)
         if any(abs(a - b) > 1 for a, b in zip(lab.origin, centred)):
             raise Failure(f"the window stands at {lab.origin}, not centred for its size at {centred}")
         step(f"centred for a scale of 97/96 at {lab.origin}")

@@ -736,9 +736,9 @@ def scenario_display_mode(lab, tmp):
         if root_depth() != depth:
             raise Failure(f"the colour depth changed from {depth} to {root_depth()}")
         shot = lab.wait_shot("the title screen", lab.title_showing)
-        # Centred on the new screen by the outer size 1008 x 695; without a
-        # window manager there is no frame, so that is where the client stands.
-        centred = ((LAB_SIZE[0] - 1008) // 2, (LAB_SIZE[1] - 695) // 2)
+        # Without a window manager there is no frame: the 992 x 657 client is
+        # what is centred on the new screen.
+        centred = ((LAB_SIZE[0] - CLIENT_SIZE[0]) // 2, (LAB_SIZE[1] - CLIENT_SIZE[1]) // 2)
         if lab.origin != centred:
             raise Failure(f"the window stands at {lab.origin}, not centred on the "
                           f"{fmt_size(LAB_SIZE)} screen at {centred}")

@@ -3,11 +3,12 @@
 
     start_end_e2e.py SCENARIO OHMLAB --shots DIR
 
-    centre-no-wm     no window manager: the window placed as the layout's
-                     frame asks, on the 1024 x 768 screen
+    centre-no-wm     no window manager: the client area centred on the
+                     1024 x 768 screen
     centre-openbox   under openbox: the frame openbox gave centred
     keep-display     --keep-display on a 1280 x 1024 screen: the display is
-                     never switched and no guardian starts
+                     never switched, no guardian starts, and the window is
+                     drawn at 1,25, the largest quarter step that fits
     options          --help and --version without any display (no server)
 
 Run the first three under tests/xorg/with-xorg.sh (1280 x 1024). Each
@@ -18,6 +19,7 @@ guard against a hang (perf/close_time.py reports the time).
 
 import os
 import select
+import signal
 import shutil
 import subprocess
 import sys
@@ -133,8 +135,8 @@ def scenario_centre_no_wm(exe, env, labs):
     rect = client_rect(lab.window)
     if frame_extents(lab.window) is not None:
         raise Failure("a frame is set although no window manager runs")
-    # As before: the layout's outer size centred, its frame left and top of the client.
-    expected = ((e2e.LAB_SIZE[0] - OUTER[0]) // 2, (e2e.LAB_SIZE[1] - OUTER[1]) // 2)
+    # Nothing frames it: the client area itself centred.
+    expected = ((e2e.LAB_SIZE[0] - CLIENT[0]) // 2, (e2e.LAB_SIZE[1] - CLIENT[1]) // 2)
     step(f"client at {rect[0]},{rect[1]}, {rect[2]} x {rect[3]}")
     if rect[:2] != expected or tuple(rect[2:]) != CLIENT:
         raise Failure(f"the window stands at {rect[0]},{rect[1]} ({rect[2]} x {rect[3]}), "
@@ -206,9 +208,13 @@ def scenario_keep_display(exe, env, labs):
     labs.append(lab)
     rect = client_rect(lab.window)
     step(f"client at {rect[0]},{rect[1]}, {rect[2]} x {rect[3]}")
-    if tuple(rect[2:]) != CLIENT:
-        raise Failure(f"the window is {rect[2]} x {rect[3]}, expected {CLIENT[0]} x {CLIENT[1]}")
-    expected = ((e2e.START_SIZE[0] - OUTER[0]) // 2, (e2e.START_SIZE[1] - OUTER[1]) // 2)
+    # As large as the screen takes, in quarter steps: 1,25 is 1240 x 821 (869
+    # rows with a 48-row frame allowed for), 1,5 would need 1512 columns.
+    kept = (1240, 821)
+    if tuple(rect[2:]) != kept:
+        raise Failure(f"the window is {rect[2]} x {rect[3]}, expected {kept[0]} x {kept[1]}")
+    # No window manager: the client centred.
+    expected = ((e2e.START_SIZE[0] - kept[0]) // 2, (e2e.START_SIZE[1] - kept[1]) // 2)
     if rect[:2] != expected:
         raise Failure(f"the window stands at {rect[0]},{rect[1]}, expected {expected[0]},{expected[1]}")
     # Long enough for a switch to have shown (it comes before the window does).
@@ -216,7 +222,12 @@ def scenario_keep_display(exe, env, labs):
     e2e.expect_mode(e2e.START_SIZE, "while the lab runs")
     if lab.watch_guardian():
         raise Failure("a guardian started although nothing is to be put back")
-    lab.close()
+    # "Закрыть" stands at 1,25 of its place in the layout: ended by SIGTERM,
+    # which closes the window the same way.
+    lab.proc.send_signal(signal.SIGTERM)
+    status = lab.proc.wait(HANG_GUARD)
+    if status != 0:
+        raise Failure(f"the program ended with {status} on SIGTERM")
     e2e.expect_mode(e2e.START_SIZE, "after closing")
 
 
@@ -240,12 +251,15 @@ def scenario_options(exe):
                 raise Failure(f"ohmlab {' '.join(args)} did not print {text!r}:\n{done.stdout}")
         if done.stderr:
             raise Failure(f"ohmlab {' '.join(args)} wrote on stderr: {done.stderr.strip()}")
-    # Without an option of its own it still wants a display, as before.
-    done = subprocess.run([exe], env={**env, "QT_QPA_PLATFORM": "xcb"}, capture_output=True, text=True,
-                          timeout=HANG_GUARD)
-    step(f"ohmlab without a display: exit {done.returncode}: {done.stderr.strip()}")
-    if done.returncode == 0 or "display" not in done.stderr.lower():
-        raise Failure("without a display the lab did not say it cannot open one")
+    # Without an option of its own it still wants a display, as before, and
+    # says so in the user's language.
+    for extra, wanted in (({"LC_ALL": "", "LC_MESSAGES": "", "LANG": "en_GB.UTF-8"}, "cannot open a display"),
+                          ({"LC_ALL": "ru_RU.UTF-8"}, "не удаётся открыть дисплей")):
+        done = subprocess.run([exe], env={**env, **extra, "QT_QPA_PLATFORM": "xcb"}, capture_output=True,
+                              text=True, timeout=HANG_GUARD)
+        step(f"ohmlab without a display: exit {done.returncode}: {done.stderr.strip()}")
+        if done.returncode == 0 or wanted not in done.stderr:
+            raise Failure(f"without a display the lab did not say {wanted!r}")
     return 0
 
 

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 using app::Options;
 
 Q_DECLARE_METATYPE(Options::Action)
+Q_DECLARE_METATYPE(Options::Fault)
 
 class TestOptions : public QObject {
     Q_OBJECT
@@ -33,10 +35,104 @@ private slots:
                                          << false;
         QTest::newRow("toolkit option and keep") << QStringList{"-platform", "offscreen", "--keep-display"}
                                                  << Options::Action::Run << true;
-        // Near misses are not ours.
-        QTest::newRow("single-dash keep") << QStringList{"-keep-display"} << Options::Action::Run << false;
-        QTest::newRow("help as a value") << QStringList{"--helpful"} << Options::Action::Run << false;
-        QTest::newRow("-v is not version") << QStringList{"-v"} << Options::Action::Run << false;
+        // The toolkit takes its options with two dashes too, and a value whatever it looks like.
+        QTest::newRow("toolkit options, two dashes") << QStringList{"--platform", "xcb", "--display", ":1"}
+                                                     << Options::Action::Run << false;
+        QTest::newRow("a toolkit value like an option") << QStringList{"-qwindowtitle", "--help"}
+                                                        << Options::Action::Run << false;
+        QTest::newRow("toolkit flags and joined values")
+            << QStringList{"-reverse", "-style=fusion", "-qmljsdebugger=port:1234"} << Options::Action::Run << false;
+        QTest::newRow("-- alone") << QStringList{"--keep-display", "--"} << Options::Action::Run << true;
+    }
+
+    // Anything else refuses the whole command line, whatever comes with it.
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Options::Fault>("fault");
+        QTest::addColumn<QString>("faulty");
+
+        QTest::newRow("misspelt keep") << QStringList{"--keep-dispaly"} << Options::Fault::UnknownOption
+                                       << "--keep-dispaly";
+        QTest::newRow("single-dash keep") << QStringList{"-keep-display"} << Options::Fault::UnknownOption
+                                          << "-keep-display";
+        QTest::newRow("help as a value") << QStringList{"--helpful"} << Options::Fault::UnknownOption << "--helpful";
+        QTest::newRow("-v is not version") << QStringList{"-v"} << Options::Fault::UnknownOption << "-v";
+        QTest::newRow("unknown before help") << QStringList{"--bogus", "--help"} << Options::Fault::UnknownOption
+                                             << "--bogus";
+        QTest::newRow("unknown after keep") << QStringList{"--keep-display", "-x"} << Options::Fault::UnknownOption
+                                            << "-x";
+        QTest::newRow("a value for keep") << QStringList{"--keep-display=yes"} << Options::Fault::ValueNotTaken
+                                          << "--keep-display=yes";
+        QTest::newRow("a value for help") << QStringList{"--help=all"} << Options::Fault::ValueNotTaken
+                                          << "--help=all";
+        QTest::newRow("a value for version") << QStringList{"--version=1"} << Options::Fault::ValueNotTaken
+                                             << "--version=1";
+        QTest::newRow("display without its value") << QStringList{"-display"} << Options::Fault::ValueMissing
+                                                    << "-display";
+        QTest::newRow("platform without its value") << QStringList{"--keep-display", "--platform"}
+                                                    << Options::Fault::ValueMissing << "--platform";
+        QTest::newRow("a word") << QStringList{"lesson"} << Options::Fault::ExtraArgument << "lesson";
+        QTest::newRow("a lone dash") << QStringList{"-"} << Options::Fault::ExtraArgument << "-";
+        QTest::newRow("help after --") << QStringList{"--", "--help"} << Options::Fault::ExtraArgument << "--help";
+        QTest::newRow("display after --") << QStringList{"--", "-display", ":1"} << Options::Fault::ExtraArgument
+                                          << "-display";
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(Options::Fault, fault);
+        QFETCH(QString, faulty);
+        std::vector<std::string> storage;
+        for (const QString &arg : args)
+            storage.push_back(arg.toStdString());
+        const Options options = app::parseOptions(std::vector<std::string_view>(storage.begin(), storage.end()));
+        QCOMPARE(options.action, Options::Action::Refuse);
+        QCOMPARE(options.fault, fault);
+        QCOMPARE(QString::fromStdString(options.faulty), faulty);
+    }
+
+    void refusalNamesTheArgument_data()
+    {
+        QTest::addColumn<Options::Fault>("fault");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown, Russian")
+            << Options::Fault::UnknownOption << false
+            << QStringLiteral("ohmlab: неизвестный параметр «--keep-dispaly»\nСписок параметров: ohmlab --help\n");
+        QTest::newRow("unknown, English")
+            << Options::Fault::UnknownOption << true
+            << QStringLiteral("ohmlab: unknown option '--keep-dispaly'\nTry 'ohmlab --help' for the options.\n");
+        QTest::newRow("extra, Russian")
+            << Options::Fault::ExtraArgument << false
+            << QStringLiteral("ohmlab: лишний аргумент «--keep-dispaly»\nСписок параметров: ohmlab --help\n");
+    }
+
+    void refusalNamesTheArgument()
+    {
+        QFETCH(Options::Fault, fault);
+        QFETCH(bool, english);
+        QFETCH(QString, text);
+        Options options;
+        options.action = Options::Action::Refuse;
+        options.fault = fault;
+        options.faulty = "--keep-dispaly";
+        QCOMPARE(QString::fromStdString(app::refusalText(options, english)), text);
+    }
+
+    // What a terminal would act on is not printed as it is.
+    void refusalShowsNoControlCharacter()
+    {
+        Options options;
+        options.action = Options::Action::Refuse;
+        options.fault = Options::Fault::UnknownOption;
+        options.faulty = "--\x1b]0;owned\a" + std::string(1000, 'x');
+        const std::string text = app::refusalText(options, true);
+        QVERIFY(std::none_of(text.begin(), text.end(), [](char c) { return c == '\x1b' || c == '\a'; }));
+        QVERIFY(text.starts_with("ohmlab: unknown option '--?]0;owned?xxx"));
+        QVERIFY(text.size() < 400);
+        QVERIFY(text.find("...'") != std::string::npos);
     }
 
     void parse()

@@ -169,6 +169,8 @@ private slots:
 
     void longTextDrawnAsItsVisiblePart_data();
     void longTextDrawnAsItsVisiblePart();
+    void pasteCutToWhatAFieldHolds_data();
+    void pasteCutToWhatAFieldHolds();
 };
 
 void TestAnswerFields::quiz_data()
@@ -341,15 +343,15 @@ void TestAnswerFields::resistance_data()
         << "," << "10" << "20" << false << none << "Floating point division by zero.";
     QTest::newRow("both zero") << "0" << "0" << "20" << true << none << "Invalid floating point operation.";
     QTest::newRow("abc pasted into the current")
-        << "abc" << "10" << "20" << true << none << "'abc' is not a valid floating point value.";
+        << "abc" << "10" << "20" << true << none << "'\u2068abc\u2069' is not a valid floating point value.";
     QTest::newRow("a blank current is read, not skipped")
-        << " " << "10" << "20" << true << none << "' ' is not a valid floating point value.";
+        << " " << "10" << "20" << true << none << "'\u2068 \u2069' is not a valid floating point value.";
     QTest::newRow("voltage unreadable")
-        << "0,5" << "1,,0" << "20" << false << none << "'1,,0' is not a valid floating point value.";
+        << "0,5" << "1,,0" << "20" << false << none << "'\u20681,,0\u2069' is not a valid floating point value.";
     QTest::newRow("both unreadable: the current is quoted")
-        << "x" << "y" << "20" << true << none << "'x' is not a valid floating point value.";
+        << "x" << "y" << "20" << true << none << "'\u2068x\u2069' is not a valid floating point value.";
     QTest::newRow("full stop is not the separator")
-        << "0.5" << "10" << "20" << true << none << "'0.5' is not a valid floating point value.";
+        << "0.5" << "10" << "20" << true << none << "'\u20680.5\u2069' is not a valid floating point value.";
     QTest::newRow("voltage beyond double")
         << "1" << QString(u'1') + QString(310, u'0') << "20" << true << none << "Floating point overflow.";
     QTest::newRow("-0,5 10 -20") << "-0,5" << "10" << "-20" << false << kRight << none;
@@ -525,13 +527,14 @@ void TestAnswerFields::longTextDrawnAsItsVisiblePart_data()
 {
     QTest::addColumn<qsizetype>("cursor"); // counted from the end, -1: at the start
     QTest::addColumn<qsizetype>("length");
-    QTest::newRow("cursor at the end of a paste") << qsizetype(0) << qsizetype(3 * 1000 * 1000);
-    QTest::newRow("cursor at the start") << qsizetype(-1) << qsizetype(3 * 1000 * 1000);
-    QTest::newRow("cursor inside") << qsizetype(1234567) << qsizetype(3 * 1000 * 1000);
+    // The longest text a field holds: 64 KB.
+    QTest::newRow("cursor at the end of a paste") << qsizetype(0) << qsizetype(65536);
+    QTest::newRow("cursor at the start") << qsizetype(-1) << qsizetype(65536);
+    QTest::newRow("cursor inside") << qsizetype(12345) << qsizetype(65536);
     QTest::newRow("just long enough") << qsizetype(0) << EntryEdit::kLongText;
 }
 
-// A paste of megabytes is drawn from the text round the cursor alone: the
+// A long paste is drawn from the text round the cursor alone: the
 // field looks exactly as a plain line edit holding only that part of it, and
 // still holds the whole text.
 void TestAnswerFields::longTextDrawnAsItsVisiblePart()
@@ -560,6 +563,50 @@ void TestAnswerFields::longTextDrawnAsItsVisiblePart()
     plain.setText(text.mid(from, to - from));
     plain.setCursorPosition(int(at - from));
     QCOMPARE(field.grab().toImage(), plain.grab().toImage());
+}
+
+void TestAnswerFields::pasteCutToWhatAFieldHolds_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<qsizetype>("pasted");
+    QTest::addColumn<QString>("after"); // what the field then holds, with x for each pasted character kept
+
+    // 64 KB is 65536 characters.
+    QTest::newRow("just fits") << QString() << 0 << qsizetype(65536) << QString(65536, u'x');
+    QTest::newRow("one too many") << QString() << 0 << qsizetype(65537) << QString(65536, u'x');
+    QTest::newRow("10 MB") << QString() << 0 << qsizetype(10 * 1000 * 1000) << QString(65536, u'x');
+    QTest::newRow("inside an answer") << QStringLiteral("0,5") << 1 << qsizetype(100 * 1000)
+                                      << QStringLiteral("0") + QString(65533, u'x') + QStringLiteral(",5");
+    QTest::newRow("over a selection of all") << QStringLiteral("0,5") << -1 << qsizetype(70000)
+                                             << QString(65536, u'x');
+    QTest::newRow("into a full field") << QString(65536, u'7') << 100 << qsizetype(5) << QString(65536, u'7');
+}
+
+// What is pasted beyond what a field holds is left out, wherever it goes in;
+// the field then takes no more typing either.
+void TestAnswerFields::pasteCutToWhatAFieldHolds()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(qsizetype, pasted);
+    QFETCH(QString, after);
+
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    QVERIFY(showExperiment(form));
+    form->Edit1->setFocus();
+    QTRY_VERIFY(form->Edit1->hasFocus());
+    form->Edit1->setText(before);
+    if (cursor < 0)
+        form->Edit1->selectAll();
+    else
+        form->Edit1->setCursorPosition(cursor);
+    QGuiApplication::clipboard()->setText(QString(pasted, u'x'));
+    QTest::keySequence(form->Edit1, QKeySequence::Paste);
+    QVERIFY(form->Edit1->text() == after); // QCOMPARE would print 64 KB
+    QTest::keyClick(form->Edit1, Qt::Key_5);
+    QCOMPARE(form->Edit1->text().size(), after.size() == 65536 ? 65536 : after.size() + 1);
 }
 
 QTEST_MAIN(TestAnswerFields)

@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -80,7 +81,8 @@ private slots:
 
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
-    void pasteIsKeptWholeAndReported();
+    void boxBelongsToTheWindow();
+    void pasteIsCutAndReported();
     void controlCharactersReachTheBox_data();
     void controlCharactersReachTheBox();
 };
@@ -245,6 +247,11 @@ struct SeenBox {
     QString text;
     bool textShown = false;
     bool scrolls = false;
+    Qt::WindowFlags flags;
+    QWidget *owner = nullptr;
+    QWindow *transientParent = nullptr;
+    bool modal = false;
+    bool cameBack = false; // shown again after a window manager minimised it
 };
 
 SeenBox showThroughTheReporter(const QString &message)
@@ -265,6 +272,10 @@ SeenBox showThroughTheReporter(const QString &message)
         seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
         seen.screen = box->screen()->availableGeometry();
         seen.caption = box->windowTitle();
+        seen.flags = box->windowFlags();
+        seen.owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen.modal = box->isModal();
         // A text too long for the box's own label scrolls in a view of its own.
         if (const auto *view = box->findChild<QAbstractScrollArea *>(QStringLiteral("ohm_msgbox_text"))) {
             seen.scrolls = true;
@@ -274,6 +285,10 @@ SeenBox showThroughTheReporter(const QString &message)
             seen.text = label->text();
             seen.textShown = label->isVisible();
         }
+        // As a window manager's menu would: the box minimised, then shown again.
+        box->setWindowState(box->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isMinimized() && box->isVisible(), 5000);
+        seen.cameBack = !box->isMinimized() && box->isVisible();
         ok->click();
     });
     poll.start();
@@ -322,6 +337,39 @@ void TestErrorBox::boxFitsTheScreen_data()
         << true;
 }
 
+// The box is a dialog of the lab's window, shown or active, that cannot be
+// minimised or maximised apart from it; its title and close button stay.
+void TestErrorBox::boxBelongsToTheWindow()
+{
+    Lab lab;
+    TForm1 *form = lab.form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    for (const bool active : {true, false}) {
+        if (active) {
+            QApplication::setActiveWindow(form);
+            QTRY_COMPARE(QApplication::activeWindow(), form);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(nullptr));
+        }
+        const SeenBox box = showThroughTheReporter(QStringLiteral("Floating point division by zero"));
+        QVERIFY(box.seen);
+        QCOMPARE(box.owner, static_cast<QWidget *>(form));
+        QVERIFY(box.transientParent);
+        QCOMPARE(box.transientParent, form->windowHandle());
+        QVERIFY(box.modal);
+        QCOMPARE(box.flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(box.flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(box.flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(box.flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(box.caption, QStringLiteral("Ohmlab"));
+        QVERIFY(box.cameBack);
+    }
+}
+
 // Headless screens are 800 x 600: smaller than any classroom's.
 void TestErrorBox::boxFitsTheScreen()
 {
@@ -343,9 +391,9 @@ void TestErrorBox::boxFitsTheScreen()
     QCOMPARE(box.scrolls, scrolls);
 }
 
-// Pasted into the current's field, a 100 KB text is kept whole, and the
-// check's message quotes all of it.
-void TestErrorBox::pasteIsKeptWholeAndReported()
+// Pasted into the current's field, a 100 KB text is kept as far as the field
+// holds (64 KB), and the check's message quotes all that is kept.
+void TestErrorBox::pasteIsCutAndReported()
 {
     Lab lab;
     TForm1 *form = lab.form.get();
@@ -358,15 +406,16 @@ void TestErrorBox::pasteIsKeptWholeAndReported()
     QGuiApplication::clipboard()->setText(pasted);
     form->Edit1->setFocus();
     QTest::keySequence(form->Edit1, QKeySequence::Paste);
-    QCOMPARE(form->Edit1->text().size(), 100 * 1000);
-    QCOMPARE(form->Edit1->text(), pasted);
+    const QString kept = pasted.left(65536);
+    QCOMPARE(form->Edit1->text().size(), 65536);
+    QVERIFY(form->Edit1->text() == kept);
 
     form->Edit2->setText(QStringLiteral("6"));
     form->Edit3->setText(QStringLiteral("20"));
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     QCOMPARE(lab.reporter.texts.size(), 1);
     QCOMPARE(lab.reporter.texts.front(),
-             QStringLiteral("'%1' is not a valid floating point value.").arg(pasted));
+             QStringLiteral("'\u2068%1\u2069' is not a valid floating point value.").arg(kept));
 }
 
 void TestErrorBox::controlCharactersReachTheBox_data()
@@ -375,9 +424,9 @@ void TestErrorBox::controlCharactersReachTheBox_data()
     QTest::addColumn<QString>("shown");
     const QChar nul(u'\0');
     QTest::newRow("NUL") << QStringLiteral("0,5") + nul + QStringLiteral("zzz")
-                         << QStringLiteral("'0,5") + nul + QStringLiteral("zzz' is not a valid floating point value.");
+                         << QStringLiteral("'\u20680,5") + nul + QStringLiteral("zzz\u2069' is not a valid floating point value.");
     QTest::newRow("escape and bell") << QStringLiteral("1\x1b\a")
-                                     << QStringLiteral("'1\x1b\a' is not a valid floating point value.");
+                                     << QStringLiteral("'\u20681\x1b\a\u2069' is not a valid floating point value.");
 }
 
 // The field's text, whatever it holds, and the rest of the message.

@@ -14,12 +14,16 @@ class TestWindowScale : public QObject {
 private slots:
     void choice_data();
     void choice();
+    void asLargeAsFits_data();
+    void asLargeAsFits();
     void choiceFitsTheRunningScreen_data();
     void choiceFitsTheRunningScreen();
     void centring_data();
     void centring();
     void frameCentring_data();
     void frameCentring();
+    void placeInFrame_data();
+    void placeInFrame();
     void deviceCentring_data();
     void deviceCentring();
 };
@@ -74,6 +78,11 @@ void TestWindowScale::choice_data()
     // A desktop set below 96 dpi keeps its ratio.
     QTest::newRow("1024x768 at 72 dpi") << QSize(1280, 1024) << true << none << 0.75
                                         << 0.75 << QSize(744, 493) << QSize(760, 531);
+    // Nor for a desktop that asks for less: Xft.dpi 10 would give 103 x 68.
+    QTest::newRow("1024x768 at 10 dpi") << QSize(1280, 1024) << true << none << 10.0 / 96
+                                        << 0.5 << QSize(496, 329) << QSize(512, 367);
+    QTest::newRow("1024x768 at 0,4") << QSize(1024, 768) << true << none << 0.4
+                                     << 0.5 << QSize(496, 329) << QSize(512, 367);
     // Nothing fits 320 x 240; the window is not made smaller than half.
     QTest::newRow("320x240 only") << QSize(320, 240) << false << none << 1.0
                                   << 0.5 << QSize(496, 329) << QSize(512, 367);
@@ -92,6 +101,37 @@ void TestWindowScale::choice()
     const WindowScale chosen = app::chooseWindowScale(ScreenFacts{screenNow, labMode, insets, desktop});
     QCOMPARE(chosen.scale, scale);
     QCOMPARE(chosen.client, client);
+    QCOMPARE(chosen.outer, outer);
+}
+
+void TestWindowScale::asLargeAsFits_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("desktop");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("outer");
+    // 1,5: 1488 x 986 and a frame of 16 x 38; 1,75 would need 1150 + 38 rows.
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.0 << 1.5 << QSize(1504, 1024);
+    // The frame at 125 % is 20 x 48: 1,5 still fits (1034 rows).
+    QTest::newRow("1920x1080 at 125 %") << QSize(1920, 1080) << 1.25 << 1.5 << QSize(1508, 1034);
+    // A desktop ratio between the steps that leaves no room for the next one
+    // stays: at 160 % 1587 x 1051 and a frame of 26 x 61; 1,75 needs 1211 rows.
+    QTest::newRow("1920x1200 at 160 %") << QSize(1920, 1200) << 1.6 << 1.6 << QSize(1613, 1112);
+    QTest::newRow("1024x768") << QSize(1024, 768) << 1.0 << 1.0 << QSize(1008, 695);
+    // Too small a screen is handled as ever: 0,75 on 800 x 600.
+    QTest::newRow("800x600") << QSize(800, 600) << 1.0 << 0.75 << QSize(760, 531);
+    // (2160 - 38) / 657 = 3,23: 3, 2976 x 1971.
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << 1.0 << 3.0 << QSize(2992, 2009);
+}
+
+void TestWindowScale::asLargeAsFits()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, desktop);
+    QFETCH(double, scale);
+    QFETCH(QSize, outer);
+    const WindowScale chosen = app::chooseWindowScale(ScreenFacts{screen, false, {}, desktop, true});
+    QCOMPARE(chosen.scale, scale);
     QCOMPARE(chosen.outer, outer);
 }
 
@@ -190,6 +230,54 @@ void TestWindowScale::frameCentring()
     QFETCH(QSize, outer);
     QFETCH(QPoint, topLeft);
     QCOMPARE(app::centredPosition(screen, insets, scale, outer), topLeft);
+}
+
+void TestWindowScale::placeInFrame_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QMargins>("insets");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<QPoint>("topLeft");
+    const QSize lab(1024, 768);
+    // openbox: 1 px borders and an 18 px title make 994 x 676: its frame at 15,46.
+    QTest::newRow("openbox") << lab << QMargins() << 1.0 << QMargins(1, 18, 1, 1) << true << QPoint(15, 46);
+    QTest::newRow("openbox at 2") << QSize(2048, 1536) << QMargins() << 2.0 << QMargins(1, 18, 1, 1) << true
+                                  << QPoint(15, 46);
+    // No frame: the 992 x 657 client itself centred, at (1024-992)/2, (768-657)/2.
+    QTest::newRow("no frame") << lab << QMargins() << 1.0 << QMargins() << false << QPoint(16, 55);
+    QTest::newRow("no frame, a panel on top") << lab << QMargins(0, 40, 0, 0) << 1.0 << QMargins() << false
+                                              << QPoint(16, 40 + 35);
+    // Extents another client wrote: no frame any screen holds, so the client
+    // is centred as if there were none, never off the screen.
+    QTest::newRow("2147483647 four times") << lab << QMargins() << 1.0
+                                           << QMargins(2147483647, 2147483647, 2147483647, 2147483647) << false
+                                           << QPoint(16, 55);
+    QTest::newRow("65535 four times") << lab << QMargins() << 1.0 << QMargins(65535, 65535, 65535, 65535) << false
+                                      << QPoint(16, 55);
+    QTest::newRow("3000 on the left") << lab << QMargins() << 1.0 << QMargins(3000, 0, 0, 0) << false
+                                      << QPoint(16, 55);
+    // As a CARDINAL of 2^32 - 1 reads in an int.
+    QTest::newRow("-1 four times") << lab << QMargins() << 1.0 << QMargins(-1, -1, -1, -1) << false << QPoint(16, 55);
+    QTest::newRow("one side too large") << lab << QMargins() << 1.0 << QMargins(1, 18, 1, 112) << false
+                                        << QPoint(16, 55);
+    // Just fits: 992 + 32 = 1024, 657 + 111 = 768.
+    QTest::newRow("a frame that just fits") << lab << QMargins() << 1.0 << QMargins(16, 100, 16, 11) << true
+                                            << QPoint(0, 0);
+}
+
+void TestWindowScale::placeInFrame()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QMargins, insets);
+    QFETCH(double, scale);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, framed);
+    QFETCH(QPoint, topLeft);
+    const app::FramedPlace place = app::placeInFrame(screen, insets, scale, QSize(992, 657), frame);
+    QCOMPARE(place.framed, framed);
+    QCOMPARE(place.topLeft, topLeft);
 }
 
 void TestWindowScale::deviceCentring_data()

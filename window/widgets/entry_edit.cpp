@@ -10,13 +10,11 @@
 
 #include <algorithm>
 
-#include <limits>
-
 EntryEdit::EntryEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    // The answer fields have no length limit; QLineEdit's default cuts at 32767.
-    setMaxLength(std::numeric_limits<int>::max());
+    // Pasted, dropped and set texts alike are cut here by the line edit itself.
+    setMaxLength(kMostText);
 }
 
 QChar EntryEdit::judge(QChar typed)

@@ -9,10 +9,11 @@
 // the character, replace it, or set it to a null QChar to discard it (the
 // window's binding catches what the handler throws). Keys that type no
 // character (Delete, arrows, Home, End, Shift-selection) and the standard
-// edit shortcuts act as usual; pasting is not filtered. There is no length
-// limit. A text too long for the toolkit to draw quickly (a paste of
-// megabytes) is drawn from the part around the cursor alone, so that the
-// field stays responsive.
+// edit shortcuts act as usual; pasting is not filtered, but what a field
+// holds is cut at kMostText characters: an answer is a few characters, and
+// that leaves room for pasted nonsense to be quoted whole in the error box
+// while every edit stays quick. A text too long for the toolkit to draw
+// quickly is drawn from the part around the cursor alone.
 class EntryEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 public:
+    // The most a field holds; a longer paste keeps what fits.
+    static constexpr int kMostText = 64 * 1024;
     // From this length on a text is drawn from its visible part alone.
     static constexpr qsizetype kLongText = 10000;
 
