@@ -88,6 +88,19 @@ void PictureBox::canvasChanged()
     update();
 }
 
+void PictureBox::canvasChanged(const QRegion &devicePixels, qreal ratio)
+{
+    m_shownDirty = true;
+    QRegion layout;
+    for (const QRect r : devicePixels) {
+        // Outward to whole layout pixels.
+        const QPoint from(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio)));
+        const QPoint past(int(std::ceil((r.right() + 1) / ratio)), int(std::ceil((r.bottom() + 1) / ratio)));
+        layout += QRect(from, past - QPoint(1, 1));
+    }
+    update(layout);
+}
+
 QImage PictureBox::shownCanvas()
 {
     drawIfPending();
