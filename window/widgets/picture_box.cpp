@@ -1,6 +1,7 @@
 #include "window/widgets/picture_box.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -118,7 +119,7 @@ QImage PictureBox::shownCanvas()
     return m_shownCanvas;
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     drawIfPending();
     QPainter painter(this);
@@ -129,7 +130,13 @@ void PictureBox::paintEvent(QPaintEvent *)
         painter.scale(ratio, ratio);
     if (hasCanvas() && m_canvas.devicePixelRatio() != ratio)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (hasCanvas())
+    if (hasCanvas() && m_canvas.devicePixelRatio() == ratio && ratio == std::floor(ratio)) {
+        // Rectangle by rectangle: the whole bitmap under a clip of several
+        // would be blended line by line across the toolkit's threads.
+        const QImage shown = shownCanvas();
+        for (const QRect r : event->region())
+            painter.drawImage(r, shown, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    } else if (hasCanvas())
         painter.drawImage(0, 0, shownCanvas());
     else
         drawPicture(painter, {0, 0});
