@@ -39,7 +39,9 @@
 #      peak at start and at the end, and plays it once more without the
 #      error box for reference; against the bare window's peak once
 #      shown (baseline_window --peak), run in interleaved rounds on a real X
-#      server at 1024 x 768, else headless (offscreen, labelled so); ratios
+#      server at 1024 x 768, else headless (offscreen, labelled so); each
+#      peak the larger of VmHWM and the resident memory read from outside
+#      every 2 ms (perf/sample_peak.py); ratios
 #      are medians of the pairs' ratios, and the peak after each stage of the
 #      lesson (medians over the runs) shows where it grows
 #
@@ -148,12 +150,16 @@ fi
 # lesson's STEP lines kept with their round.
 if [ "${1:-}" = "--lessons" ]; then
     build=$2 runs=$3 out=$4
+    sampler=$(cd "$(dirname "$0")" && pwd)/sample_peak.py
     lesson() { # round [LESSON|PLAIN]
         local log=$out.run kind=${2:-LESSON} args=()
         [ "$kind" = PLAIN ] && args=(--no-error-box)
-        if "$build/perf/lesson_probe" "${args[@]}" >"$log" 2>>"$out.err"; then
+        if python3 "$sampler" "$build/perf/lesson_probe" "${args[@]}" >"$log" 2>>"$out.err"; then
+            # The peak: the larger of VmHWM and what the samples from outside saw.
+            local hwm sampled
+            hwm=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") sampled=$(sed -n 's/^SAMPLED peak_kb=\([0-9]*\).*/\1/p' "$log")
             echo "$kind start_peak_kb=$(sed -n 's/^RESULT start_peak_kb=//p' "$log")" \
-                "lesson_peak_kb=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") round=$1"
+                "lesson_peak_kb=$(( hwm > sampled ? hwm : sampled )) hwm_kb=$hwm sampled_kb=$sampled round=$1"
             [ "$kind" = LESSON ] && sed -n "s/^STEP \([^ ]*\) *peak_kb=\([0-9]*\).*/STEP \1 \2 round=$1/p" "$log"
         else
             echo "$kind FAILED round=$1"
@@ -161,9 +167,12 @@ if [ "${1:-}" = "--lessons" ]; then
     }
     bare() { # round
         local line
-        if line=$("$build/perf/baseline_window" --peak 2>>"$out.err" | grep '^RESULT start_peak_kb'); then
-            line=${line#RESULT start_peak_kb=}
-            echo "BARE start_peak_kb=${line%% *} round=$1"
+        local sampled
+        if line=$(python3 "$sampler" "$build/perf/baseline_window" --peak 2>>"$out.err" >"$out.bare" &&
+                grep '^RESULT start_peak_kb' "$out.bare"); then
+            line=${line#RESULT start_peak_kb=} line=${line%% *}
+            sampled=$(sed -n 's/^SAMPLED peak_kb=\([0-9]*\).*/\1/p' "$out.bare")
+            echo "BARE start_peak_kb=$(( line > sampled ? line : sampled )) hwm_kb=$line sampled_kb=$sampled round=$1"
         else
             echo "BARE FAILED round=$1"
         fi
