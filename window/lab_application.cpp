@@ -3,6 +3,7 @@
 #include "window/error_text.h"
 #include "window/layout.h"
 #include "window/reporter.h"
+#include "window/style_pixmaps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ LabApplication::LabApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     installToolkitTranslations();
+    useOwnIcons();
 }
 
 namespace {
