@@ -96,7 +96,7 @@ void useOwnIcons()
 {
     if (dynamic_cast<OwnIconsStyle *>(QApplication::style()))
         return;
-    QApplication::setStyle(new OwnIconsStyle(QApplication::style()->name()));
+    QApplication::setStyle(new OwnIconsStyle(QApplication::style())); // the style it had, not a second one
 }
 
 QStringList stylePictures()
