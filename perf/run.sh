@@ -285,7 +285,7 @@ else
         apart=$(awk -v a="$odd" -v b="$even" 'BEGIN { d = a - b; if (d < 0) d = -d; printf "%.1f", 100 * d / ((a + b) / 2) }')
         echo "start-up ratio of the odd pairs $odd, of the even pairs $even: $apart % apart"
         echo "RESULT startup ratio=$fr target=at most 1.15 $(verdict "$fr" le 1.15)"
-        worst=$(awk -v a="$odd" -v b="$even" 'BEGIN { printf "%.2f", a > b ? a : b }')
+        worst=$(awk -v a="$odd" -v b="$even" 'BEGIN { printf "%.2f", (a > b ? a : b) }')
         echo "RESULT startup_halves odd=$odd even=$even target=each at most 1.2 $(verdict "$worst" le 1.2)"
         echo "RESULT memory ratio=$mr target=at most 1.12 $(verdict "$mr" le 1.12)"
         row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.15" "$(verdict "$fr" le 1.15)"
