@@ -4,8 +4,9 @@
 //   bench_core [Google Benchmark options]
 //
 // Without --benchmark_repetitions it repeats every benchmark 9 times in random
-// order and compares the medians. The last lines give paint_st / copy against
-// its target; a miss prints FAIL but leaves the exit status 0.
+// order and compares the medians. The last lines give paint_st with its
+// repaint / copy against its target; a miss prints "over target" but leaves
+// the exit status 0.
 #include "window/lab_application.h"
 #include "window/widgets/picture_box.h"
 #include "bench/picture.h"
@@ -13,7 +14,10 @@
 #include "checks/number_text.h"
 #include "tests/support/lab_fixture.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPushButton>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -30,7 +34,8 @@
 
 namespace {
 
-constexpr double kPaintTarget = 1.5; // paint_st at most 1.5 plain copies of its bitmap
+// paint_st with the repaint it causes at most one plain copy of its bitmap
+constexpr double kPaintTarget = 1.0;
 
 std::unique_ptr<testing_support::Lab> g_lab;
 
@@ -53,6 +58,54 @@ void BM_paint_st(benchmark::State &state)
         benchmark::DoNotOptimize(form.Img_osn->canvas().constBits());
         benchmark::ClobberMemory();
     }
+}
+
+// Counts the paint events of a widget and the area they cover.
+class PaintTally : public QObject {
+public:
+    explicit PaintTally(QWidget *w) { w->installEventFilter(this); }
+    int64_t paints = 0;
+    int64_t pixels = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect r : static_cast<QPaintEvent *>(e)->region())
+                pixels += int64_t(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+PaintTally *g_benchPaints = nullptr;
+
+// paint_st and the repaint it causes on the shown experiment screen, up to
+// the window's pixels handed to the platform (on X, put to the server).
+void BM_paint_st_repainted(benchmark::State &state)
+{
+    TForm1 &form = *g_lab->form;
+    if (!form.isVisible()) {
+        form.show();
+        form.Button2->click();
+        for (int i = 0; i < 50 && !form.Img_osn->isVisible(); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    int step = 0;
+    const int64_t paintsBefore = g_benchPaints->paints;
+    const int64_t pixelsBefore = g_benchPaints->pixels;
+    for (auto _ : state) {
+        form.state.switch_on = step % 2;
+        form.state.reo_pos = (step / 2) % 5;
+        step = (step + 1) % 10;
+        form.paint_st();
+        QCoreApplication::sendPostedEvents(); // the repaint, and whatever else paint_st posted
+        benchmark::ClobberMemory();
+    }
+    const int64_t paints = g_benchPaints->paints - paintsBefore;
+    state.counters["repaints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
+    state.counters["px"] = benchmark::Counter(double(g_benchPaints->pixels - pixelsBefore),
+                                              benchmark::Counter::kAvgIterations);
 }
 
 // The circuit diagram's see-through view, for scale: it is worked out when
@@ -147,6 +200,7 @@ void BM_resistanceRight(benchmark::State &state)
 }
 
 BENCHMARK(BM_paint_st)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_paint_st_repainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_diagram_key)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copy_bitmap_memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copy_bitmap_QImage_copy)->Unit(benchmark::kMicrosecond);
@@ -240,6 +294,8 @@ int main(int argc, char **argv)
 
     app::LabApplication application(argc, argv);
     g_lab = std::make_unique<testing_support::Lab>();
+    PaintTally benchPaints(g_lab->form->Img_osn);
+    g_benchPaints = &benchPaints;
 
     benchmark::Initialize(&benchArgc, args.data());
     if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data()))
@@ -250,19 +306,23 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const double paint = reporter.seconds("BM_paint_st");
+    const double repainted = reporter.seconds("BM_paint_st_repainted");
     const double copy = reporter.seconds("BM_copy_bitmap_memcpy");
+    const QString platform = QGuiApplication::platformName();
     g_lab.reset();
-    if (paint <= 0 || copy <= 0) {
-        std::printf("paint_st / copy: not measured (run BM_paint_st and BM_copy_bitmap_memcpy together)\n");
+    if (repainted <= 0 || copy <= 0) {
+        std::printf("paint_st / copy: not measured (run BM_paint_st_repainted and BM_copy_bitmap_memcpy together)\n");
         return 0;
     }
-    const double ratio = paint / copy;
-    std::printf("\npaint_st %.1f us, copy of the 641 x 473 RGB32 bitmap (memcpy) %.1f us\n",
-                paint * 1e6, copy * 1e6);
+    const double ratio = repainted / copy;
+    std::printf("\npaint_st with its repaint %.1f us (on %s), copy of the 641 x 473 RGB32 bitmap (memcpy) %.1f us\n",
+                repainted * 1e6, qPrintable(platform), copy * 1e6);
+    if (paint > 0)
+        std::printf("paint_st alone %.1f us, ratio %.2f\n", paint * 1e6, paint / copy);
     if (const double key = reporter.seconds("BM_diagram_key"); key > 0)
         std::printf("not part of paint_st: the diagram's see-through view, worked out only when the diagram changes, %.1f us\n",
                     key * 1e6);
-    std::printf("RESULT paint_st/copy ratio=%.2f target=at most %.1f %s\n", ratio, kPaintTarget,
-                ratio <= kPaintTarget ? "PASS" : "FAIL");
+    std::printf("RESULT paint_st/copy ratio=%.2f platform=%s target=at most %.1f %s\n", ratio, qPrintable(platform),
+                kPaintTarget, ratio <= kPaintTarget ? "PASS" : "over target");
     return 0;
 }

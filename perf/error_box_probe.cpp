@@ -1,5 +1,5 @@
 // How long the error box takes to show, from the failed check's exception to
-// the box on the screen, for pastes of 3 MB and 10 MB, against a usual
+// the box on the screen, for pastes from 1 KB to 10 MB, against a usual
 // one-line message in the same run.
 //
 //   error_box_probe [runs]        (QT_QPA_PLATFORM=offscreen)
@@ -90,7 +90,16 @@ int main(int argc, char **argv)
         QString message;
         std::vector<double> times;
     };
+    // From what still fits the usual box to a 10 MB paste.
     std::vector<Case> cases{{"usual", QStringLiteral("Floating point division by zero"), {}},
+                            {"1KB", pasted(1000), {}},
+                            {"2KB", pasted(2000), {}},
+                            {"4KB", pasted(4000), {}},
+                            {"6KB", pasted(6000), {}},
+                            {"8KB", pasted(8000), {}},
+                            {"16KB", pasted(16000), {}},
+                            {"100KB", pasted(100 * 1000), {}},
+                            {"1MB", pasted(1000 * 1000), {}},
                             {"3MB", pasted(3 * 1000 * 1000), {}},
                             {"10MB", pasted(10 * 1000 * 1000), {}}};
     timeBox(cases[0].message); // the first box loads the style's pictures

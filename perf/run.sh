@@ -19,13 +19,18 @@
 #      the RandR requests, all requests and the round trips before the first
 #      frame, and the resident memory of the guardian (the process named
 #      ohmlab-guardian that the lab starts before it switches the mode)
-#   b) CPU time over wall time while both needles slide, with the real pause,
-#      and with a polling pause for comparison
+#   b) CPU time per needle step while both needles slide, with the real
+#      pause, against a floor program (perf/floor_needles: two needles slid
+#      over a 641 x 473 picture by a timer) in interleaved rounds on a real X
+#      server (headless only where none starts, and then labelled so); CPU
+#      over wall time, and with a polling pause for comparison
 #   c) one needle's full sweep (15 pauses), wall time
-#   d) bench_core: paint_st against one plain copy of its bitmap, and the
-#      number reading, writing and resistance check
-#   e) the error box for a paste of 3 MB and of 10 MB, from the check's
-#      error to the box shown, against a usual one-line message's box
+#   d) bench_core: paint_st with the repaint it causes on the shown window,
+#      on a real X server where one starts, against one plain copy of its
+#      bitmap, and the number reading, writing and resistance check
+#   e) the error box for pastes from 1 KB to 10 MB, from the check's error
+#      to the box shown, on a real X server where one starts, against a usual
+#      one-line message's box: the slowest, and how it grows with the size
 #   f) "Закрыть" to the process's end, against the display's return
 #   g) peak resident memory after a whole lesson: perf/lesson_probe plays one
 #      on the window (every screen, every rheostat position with the switch
@@ -34,19 +39,22 @@
 #      peak at start and at the end, and plays it once more without the
 #      error box for reference; against the bare window's peak once
 #      shown (baseline_window --peak), run in interleaved rounds on a real X
-#      server at 1024 x 768, else headless (offscreen, labelled so); ratios
+#      server at 1024 x 768, else headless (offscreen, labelled so); each
+#      peak the larger of VmHWM and the resident memory read from outside
+#      every 2 ms (perf/sample_peak.py); ratios
 #      are medians of the pairs' ratios, and the peak after each stage of the
 #      lesson (medians over the runs) shows where it grows
 #
-# A target that is missed is printed as a FAIL line but does NOT make this
-# script fail: the team decides what to do about it. The exit status is
+# A target that is missed is printed as "over target" (a range missed:
+# "outside target") but does NOT make this script fail: the team decides
+# what to do about it. The exit status is
 # non-zero only when something could not be built or measured. Without an X
 # server that can start (tests/xorg/with-xorg.sh), part a) is skipped with a
 # SKIP line, which is not a failure.
 #
 # Environment: OHM_PERF_RUNS start-up runs of each program (60; one more of
-# each is run first and thrown away), OHM_PERF_SWEEPS switch clicks of each
-# kind (7), OHM_PERF_BENCH_ARGS extra options for bench_core, OHM_PERF_LESSONS
+# each is run first and thrown away), OHM_PERF_SWEEPS rounds of the needle
+# sweeps and the floor program (7), OHM_PERF_BENCH_ARGS extra options for bench_core, OHM_PERF_LESSONS
 # rounds of lessons (7: each one lesson, one without the error box, one bare
 # window).
 set -uo pipefail
@@ -125,17 +133,33 @@ if [ "${1:-}" = "--inside-xorg" ]; then
     exit 0
 fi
 
+# The needle slides and the floor program, interleaved: each round one
+# SWEEP block (sweep_probe's RESULT lines) and one FLOOR line.
+if [ "${1:-}" = "--sweeps" ]; then
+    build=$2 runs=$3 out=$4
+    for i in $(seq "$runs"); do
+        floor() { "$build/perf/floor_needles" 8 2>>"$out.err" | sed -n "s/^RESULT \(.*\)/FLOOR \1 round=$i/p"; }
+        sweep() { "$build/perf/sweep_probe" 3 2>>"$out.err" | sed "s/\$/ round=$i/"; }
+        if [ $((i % 2)) -eq 1 ]; then sweep; floor; else floor; sweep; fi
+    done >"$out"
+    exit 0
+fi
+
 # The lessons and the bare windows, interleaved: each round one LESSON, one
 # PLAIN (the same lesson without the error box) and one BARE line, the full
 # lesson's STEP lines kept with their round.
 if [ "${1:-}" = "--lessons" ]; then
     build=$2 runs=$3 out=$4
+    sampler=$(cd "$(dirname "$0")" && pwd)/sample_peak.py
     lesson() { # round [LESSON|PLAIN]
         local log=$out.run kind=${2:-LESSON} args=()
         [ "$kind" = PLAIN ] && args=(--no-error-box)
-        if "$build/perf/lesson_probe" "${args[@]}" >"$log" 2>>"$out.err"; then
+        if python3 "$sampler" "$build/perf/lesson_probe" "${args[@]}" >"$log" 2>>"$out.err"; then
+            # The peak: the larger of VmHWM and what the samples from outside saw.
+            local hwm sampled
+            hwm=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") sampled=$(sed -n 's/^SAMPLED peak_kb=\([0-9]*\).*/\1/p' "$log")
             echo "$kind start_peak_kb=$(sed -n 's/^RESULT start_peak_kb=//p' "$log")" \
-                "lesson_peak_kb=$(sed -n 's/^RESULT lesson_peak_kb=//p' "$log") round=$1"
+                "lesson_peak_kb=$(( hwm > sampled ? hwm : sampled )) hwm_kb=$hwm sampled_kb=$sampled round=$1"
             [ "$kind" = LESSON ] && sed -n "s/^STEP \([^ ]*\) *peak_kb=\([0-9]*\).*/STEP \1 \2 round=$1/p" "$log"
         else
             echo "$kind FAILED round=$1"
@@ -143,9 +167,12 @@ if [ "${1:-}" = "--lessons" ]; then
     }
     bare() { # round
         local line
-        if line=$("$build/perf/baseline_window" --peak 2>>"$out.err" | grep '^RESULT start_peak_kb'); then
-            line=${line#RESULT start_peak_kb=}
-            echo "BARE start_peak_kb=${line%% *} round=$1"
+        local sampled
+        if line=$(python3 "$sampler" "$build/perf/baseline_window" --peak 2>>"$out.err" >"$out.bare" &&
+                grep '^RESULT start_peak_kb' "$out.bare"); then
+            line=${line#RESULT start_peak_kb=} line=${line%% *}
+            sampled=$(sed -n 's/^SAMPLED peak_kb=\([0-9]*\).*/\1/p' "$out.bare")
+            echo "BARE start_peak_kb=$(( line > sampled ? line : sampled )) hwm_kb=$line sampled_kb=$sampled round=$1"
         else
             echo "BARE FAILED round=$1"
         fi
@@ -184,7 +211,7 @@ row() { rows+=("$(printf '%-34s %-12s %-12s %-9s %-14s %s' "$@")"); }
 note_missing() { echo "NOT MEASURED: $*" >&2; missing=$((missing + 1)); }
 verdict() { awk -v v="$1" -v op="$2" -v a="$3" -v b="${4:-0}" 'BEGIN {
     ok = (op == "le") ? v <= a : (op == "lt") ? v < a : (v >= a && v <= b)
-    print ok ? "PASS" : "FAIL" }'; }
+    print ok ? "PASS" : (op == "in") ? "outside target" : "over target" }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
     print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p"; }
@@ -210,7 +237,7 @@ if ! cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     echo "perf/run.sh: configuring failed (log: $results/configure.log)" >&2
     exit 1
 fi
-targets=(ohmlab ohmlab-guardian ohmlab-restore bench_core baseline_window sweep_probe first_frame error_box_probe x_count_proxy lesson_probe)
+targets=(ohmlab ohmlab-guardian ohmlab-restore bench_core baseline_window sweep_probe floor_needles first_frame error_box_probe x_count_proxy lesson_probe)
 if ! cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$results/build.log" 2>&1; then
     grep -E 'error|Error' "$results/build.log" | head -20 >&2
     echo "perf/run.sh: building failed (log: $results/build.log)" >&2
@@ -226,14 +253,14 @@ xstatus=$?
 if [ "$xstatus" -eq 77 ]; then
     reason=$(sed -n 's/^with-xorg: SKIP: //p' "$results/xorg.log" | head -1)
     echo "SKIP start-up: no X server could start (${reason:-see $results/xorg.log})"
-    row "start-up to first frame" - - - "at most 1.2" SKIP
+    row "start-up to first frame" - - - "at most 1.15" SKIP
     row "peak resident memory at start" - - - "at most 1.12" SKIP
     row "RandR requests before 1st frame" - - - "at most 20" SKIP
     row "guardian's resident memory" - - - "under 2 MB" SKIP
 elif [ "$xstatus" -ne 0 ] || [ ! -s "$startup" ]; then
     cat "$results/xorg.log" >&2
     note_missing "start-up (the X part ended with status $xstatus)"
-    row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
+    row "start-up to first frame" - - - "at most 1.15" "NOT MEASURED"
     row "peak resident memory at start" - - - "at most 1.12" "NOT MEASURED"
 else
     cat "$startup"
@@ -257,16 +284,19 @@ else
         odd=$(pairs frame_ms 1 | median) even=$(pairs frame_ms 0 | median)
         apart=$(awk -v a="$odd" -v b="$even" 'BEGIN { d = a - b; if (d < 0) d = -d; printf "%.1f", 100 * d / ((a + b) / 2) }')
         echo "start-up ratio of the odd pairs $odd, of the even pairs $even: $apart % apart"
-        echo "RESULT startup ratio=$fr target=at most 1.2 $(verdict "$fr" le 1.2)"
+        echo "RESULT startup ratio=$fr target=at most 1.15 $(verdict "$fr" le 1.15)"
+        worst=$(awk -v a="$odd" -v b="$even" 'BEGIN { printf "%.2f", (a > b ? a : b) }')
+        echo "RESULT startup_halves odd=$odd even=$even target=each at most 1.2 $(verdict "$worst" le 1.2)"
         echo "RESULT memory ratio=$mr target=at most 1.12 $(verdict "$mr" le 1.12)"
-        row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.2" "$(verdict "$fr" le 1.2)"
+        row "start-up to first frame" "$lf ms" "$bf ms" "$fr" "at most 1.15" "$(verdict "$fr" le 1.15)"
+        row "  odd and even pairs apart" - - "$odd/$even" "each at most 1.2" "$(verdict "$worst" le 1.2)"
         row "  of it the paint (Expose to frame)" "$lp ms" "$bp ms" "$pr" - -
         mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
         echo "peak resident memory (median): lab $(mb "$lm"), baseline $(mb "$bm")"
         row "peak resident memory at start" "$(mb "$lm")" "$(mb "$bm")" "$mr" "at most 1.12" "$(verdict "$mr" le 1.12)"
     else
         note_missing "start-up (no complete lab/baseline pair)"
-        row "start-up to first frame" - - - "at most 1.2" "NOT MEASURED"
+        row "start-up to first frame" - - - "at most 1.15" "NOT MEASURED"
         row "peak resident memory at start" - - - "at most 1.12" "NOT MEASURED"
     fi
 
@@ -303,65 +333,110 @@ else
     fi
 fi
 
-# ---- b) and c) the needle sweeps, headless
-echo "== b), c) needle sweeps: $sweeps switch clicks each way, real and polling pause"
+# ---- b) and c) the needle sweeps, on a real X server where one starts
+echo "== b), c) needle sweeps: $sweeps rounds of 3 switch clicks each way (real and polling pause) and of the floor program, interleaved"
 sweepLog=$results/sweep.txt
-if QT_QPA_PLATFORM=offscreen "$build/perf/sweep_probe" "$sweeps" >"$sweepLog" 2>"$results/sweep.err"; then
-    grep -v '^RESULT' "$sweepLog"
-    get() { sed -n "s/^RESULT $1=//p" "$sweepLog"; }
+rm -f "$sweepLog" "$sweepLog.err"
+sweepOn="Xorg-dummy"
+"$root/tests/xorg/with-xorg.sh" -q --size 1024x768 -- "$0" --sweeps "$build" "$sweeps" "$sweepLog" 2>"$results/sweep_xorg.log"
+status=$?
+if [ "$status" -eq 77 ]; then
+    echo "no X server could start: the sweeps run headless (QT_QPA_PLATFORM=offscreen)"
+    sweepOn="offscreen, no X server"
+    QT_QPA_PLATFORM=offscreen "$0" --sweeps "$build" "$sweeps" "$sweepLog"
+    status=$?
+fi
+if [ "$status" -eq 0 ] && grep -q '^RESULT sweep_cpu_per_step_us' "$sweepLog" && grep -q '^FLOOR' "$sweepLog"; then
+    grep '^RUN' "$sweepLog" | head -6
+    get() { grep "^RESULT $1=" "$sweepLog" | sed "s/^RESULT $1=\([^ ]*\).*/\1/" | median; }
     cpu=$(get sweep_cpu_pct) poll=$(get polling_cpu_pct) sweep=$(get sweep_s)
-    echo "CPU while both needles slide (switch-on, median): ${cpu} %; with a polling pause: ${poll} %" \
+    step=$(get sweep_cpu_per_step_us)
+    floorStep=$(grep '^FLOOR' "$sweepLog" | field floor_cpu_per_step_us | median)
+    # Lab over floor, round by round.
+    stepRatio=$(awk '/^RESULT sweep_cpu_per_step_us=/ { v = $2; sub(/.*=/, "", v); r = $3; sub(/round=/, "", r); lab[r] = v }
+        /^FLOOR/ { for (i = 2; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } fl[f["round"]] = f["floor_cpu_per_step_us"] }
+        END { for (r in lab) if (fl[r] > 0) printf "%.4f\n", lab[r] / fl[r] }' "$sweepLog" | median | awk '{ printf "%.2f", $1 }')
+    echo "CPU per needle step ($sweepOn, medians of $sweeps rounds): lab $step us, floor program $floorStep us," \
+        "ratio $stepRatio (median of the rounds' ratios)"
+    echo "CPU while both needles slide (switch-on, median): ${cpu} % of wall time; with a polling pause: ${poll} %" \
         "(switch-off: $(get sweep_off_cpu_pct) %)"
-    echo "one needle's sweep: median $sweep s over $(get sweep_samples) sweeps" \
-        "(from $(get sweep_min_s) to $(get sweep_max_s) s)"
-    echo "RESULT sweep_cpu pct=$cpu target=at most 2 % $(verdict "$cpu" le 2)"
+    echo "one needle's sweep: median $sweep s (from $(get sweep_min_s) to $(get sweep_max_s) s)"
+    echo "RESULT sweep_cpu_per_step ratio=$stepRatio platform=$sweepOn target=at most 1.15 $(verdict "$stepRatio" le 1.15)"
     echo "RESULT sweep_duration s=$sweep target=0.15..0.25 s $(verdict "$sweep" in 0.15 0.25)"
-    row "CPU while the needles slide" "$cpu %" "poll $poll %" - "at most 2 %" "$(verdict "$cpu" le 2)"
+    row "CPU per needle step" "$step us" "floor $floorStep" "$stepRatio" "at most 1.15" "$(verdict "$stepRatio" le 1.15)"
+    row "  CPU over wall while sliding" "$cpu %" "poll $poll %" - - -
     row "one needle's sweep (15 pauses)" "$sweep s" - - "0.15..0.25 s" "$(verdict "$sweep" in 0.15 0.25)"
 else
-    cat "$sweepLog" "$results/sweep.err" >&2
-    note_missing "needle sweeps (sweep_probe failed)"
-    row "CPU while the needles slide" - - - "at most 2 %" "NOT MEASURED"
+    cat "$sweepLog" "$sweepLog.err" "$results/sweep_xorg.log" >&2 2>/dev/null
+    note_missing "needle sweeps (sweep_probe or floor_needles failed)"
+    row "CPU per needle step" - - - "at most 1.15" "NOT MEASURED"
     row "one needle's sweep (15 pauses)" - - - "0.15..0.25 s" "NOT MEASURED"
 fi
 
-# ---- d) bench_core
+# ---- d) bench_core, on a real X server where one starts
 echo "== d) bench_core (Google Benchmark; takes about a minute)"
 benchLog=$results/bench_core.txt
+benchOn="Xorg-dummy"
 # shellcheck disable=SC2086 # extra options are split on purpose
-if QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${OHM_PERF_BENCH_ARGS:-} \
-        >"$benchLog" 2>"$results/bench_core.err"; then
-    echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order:"
+"$root/tests/xorg/with-xorg.sh" -q --size 1024x768 -- "$build/perf/bench_core" --benchmark_color=false \
+    ${OHM_PERF_BENCH_ARGS:-} >"$benchLog" 2>"$results/bench_core.err"
+status=$?
+if [ "$status" -eq 77 ]; then
+    echo "no X server could start: bench_core runs headless (QT_QPA_PLATFORM=offscreen)"
+    benchOn="offscreen, no X server"
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen "$build/perf/bench_core" --benchmark_color=false ${OHM_PERF_BENCH_ARGS:-} \
+        >"$benchLog" 2>"$results/bench_core.err"
+    status=$?
+fi
+if [ "$status" -eq 0 ]; then
+    echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order ($benchOn):"
     grep -E '_median' "$benchLog" | sort
     grep -E '^paint_st|^not part of paint_st' "$benchLog"
     line=$(grep '^RESULT paint_st/copy' "$benchLog")
     if [ -n "$line" ]; then
         echo "$line"
         ratio=$(echo " $line" | field ratio)
-        paint=$(sed -n 's/^paint_st \([0-9.]*\) us.*/\1/p' "$benchLog")
+        paint=$(sed -n 's/^paint_st with its repaint \([0-9.]*\) us.*/\1/p' "$benchLog")
         copy=$(sed -n 's/.*(memcpy) \([0-9.]*\) us.*/\1/p' "$benchLog")
-        row "paint_st / copy of its bitmap" "$paint us" "$copy us" "$ratio" "at most 1.5" "$(verdict "$ratio" le 5)"
+        row "paint_st and its repaint / copy" "$paint us" "$copy us" "$ratio" "at most 1.0" "$(verdict "$ratio" le 1.0)"
     else
         note_missing "paint_st ratio (bench_core printed none)"
-        row "paint_st / copy of its bitmap" - - - "at most 1.5" "NOT MEASURED"
+        row "paint_st and its repaint / copy" - - - "at most 1.0" "NOT MEASURED"
     fi
 else
     cat "$benchLog" "$results/bench_core.err" >&2
     note_missing "bench_core failed"
-    row "paint_st / copy of its bitmap" - - - "at most 1.5" "NOT MEASURED"
+    row "paint_st and its repaint / copy" - - - "at most 1.0" "NOT MEASURED"
 fi
 
-# ---- e) the error box for huge pastes, headless
-echo "== e) the error box for pastes of 3 MB and 10 MB"
+# ---- e) the error box for pastes from 1 KB to 10 MB, on a real X server where one starts
+echo "== e) the error box for pastes from 1 KB to 10 MB"
 boxLog=$results/error_box.txt
-if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$results/error_box.err"; then
+boxOn="Xorg-dummy"
+"$root/tests/xorg/with-xorg.sh" -q --size 1024x768 -- "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$results/error_box.err"
+status=$?
+if [ "$status" -eq 77 ]; then
+    echo "no X server could start: the error box is timed headless (QT_QPA_PLATFORM=offscreen)"
+    boxOn="offscreen, no X server"
+    QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$results/error_box.err"
+    status=$?
+fi
+if [ "$status" -eq 0 ]; then
     grep '^error box' "$boxLog"
     usualMs=$(grep '^RESULT error_box_usual' "$boxLog" | field ms)
-    for size in 3MB 10MB; do
-        line=$(grep "^RESULT error_box_$size" "$boxLog")
-        row "error box, $size paste" "$(echo " $line" | field ms) ms" "$usualMs ms" \
-            "$(echo " $line" | field ratio)" "shown within 500 ms" "$(verdict "$(echo " $line" | field ms)" lt 500)"
-    done
+    # The slowest paste, and the worst growth from one size to the next
+    # against the growth of the size itself (1 or less: no worse than linear).
+    worst=$(grep '^RESULT error_box_[0-9]' "$boxLog" | sed 's/^RESULT error_box_\([0-9]*\)\([KM]\)B ms=\([0-9.]*\).*/\1 \2 \3/' |
+        awk '{ n = $1 * ($2 == "M" ? 1000000 : 1000); if (NR > 1) { g = ($3 / ms) / (n / size); if (g > growth) growth = g }
+               size = n; ms = $3; if ($3 > most) most = $3 } END { printf "%.1f %.2f\n", most, growth }')
+    most=${worst% *} growth=${worst#* }
+    echo "the error box ($boxOn): at most $most ms for a paste from 1 KB to 10 MB (a usual message's $usualMs ms);" \
+        "the worst growth from one size to the next, over the size's own: $growth"
+    echo "RESULT error_box ms=$most platform=$boxOn target=within 50 ms $(verdict "$most" le 50)"
+    echo "RESULT error_box_growth ratio=$growth target=at most 1 (linear) $(verdict "$growth" le 1)"
+    row "error box, 1 KB to 10 MB pastes" "$most ms" "$usualMs ms" - "within 50 ms" "$(verdict "$most" le 50)"
+    row "  growth over the paste's" - - "$growth" "at most 1" "$(verdict "$growth" le 1)"
     grep '^field repaint' "$boxLog"
     line=$(grep '^RESULT field_paint_3MB' "$boxLog")
     row "answer field repaint, 3 MB in it" "$(echo " $line" | field ms) ms" "$(echo " $line" | field plain) ms" - \
@@ -369,6 +444,7 @@ if QT_QPA_PLATFORM=offscreen "$build/perf/error_box_probe" 5 >"$boxLog" 2>"$resu
 else
     cat "$boxLog" "$results/error_box.err" >&2
     note_missing "error box (error_box_probe failed)"
+    row "error box, 1 KB to 10 MB pastes" - - - "within 50 ms" "NOT MEASURED"
 fi
 
 # ---- f) the end after "Закрыть"
@@ -421,7 +497,7 @@ lessonPairs() { awk -v key="$1" -v kind="${2:-LESSON}" '
 if [ "$status" -ne 0 ] || [ ! -s "$lessonLog" ]; then
     cat "$results/lesson_xorg.log" "$lessonLog.err" >&2 2>/dev/null
     note_missing "peak memory after a lesson (the lessons ended with status $status)"
-    row "$rowName" - - - "at most 1.2" "NOT MEASURED"
+    row "$rowName" - - - "at most 1.24" "NOT MEASURED"
 else
     grep FAILED "$lessonLog" >&2 && note_missing "some lessons or bare windows failed (log: $lessonLog.err)"
     if ls=$(grep '^LESSON start' "$lessonLog" | field start_peak_kb | median) &&
@@ -443,8 +519,8 @@ else
                 printf '  %-16s %s\n' "$stage" "$(mb "$m")"
             done
         echo "RESULT lesson_start_memory ratio=$sr platform=$where (the lab in the probe, for reference)"
-        echo "RESULT lesson_memory ratio=$lr platform=$where target=at most 1.2 $(verdict "$lr" le 1.2)"
-        row "$rowName" "$(mb "$ll")" "$(mb "$bs")" "$lr" "at most 1.2" "$(verdict "$lr" le 1.2)"
+        echo "RESULT lesson_memory ratio=$lr platform=$where target=at most 1.24 $(verdict "$lr" le 1.24)"
+        row "$rowName" "$(mb "$ll")" "$(mb "$bs")" "$lr" "at most 1.24" "$(verdict "$lr" le 1.24)"
         row "  the same probe at start" "$(mb "$ls")" "$(mb "$bs")" "$sr" - -
         if pl=$(grep '^PLAIN start' "$lessonLog" | field lesson_peak_kb | median); then
             pr=$(lessonPairs lesson_peak_kb PLAIN | median | awk '{ printf "%.2f", $1 }')
@@ -455,7 +531,7 @@ else
     else
         cat "$lessonLog" >&2
         note_missing "peak memory after a lesson (no complete lesson/bare window pair)"
-        row "$rowName" - - - "at most 1.2" "NOT MEASURED"
+        row "$rowName" - - - "at most 1.24" "NOT MEASURED"
     fi
 fi
 

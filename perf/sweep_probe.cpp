@@ -5,7 +5,8 @@
 //
 // Every run times the switch-on (both needles 0 -> full scale, 30 pauses)
 // and the switch-off (both back to zero): process CPU time (getrusage, user +
-// sys) over wall time, and each needle's sweep of 15 pauses, read from the
+// sys) over wall time and per needle step (each move of a needle control),
+// and each needle's sweep of 15 pauses, read from the
 // moments the needle controls reach their end marks. Runs with the pause
 // replaced by a polling one (a wait that returns at once) are interleaved
 // for comparison. Lines starting with RESULT are read by perf/run.sh.
@@ -58,9 +59,13 @@ public:
     bool arrived() const { return m_arrived; }
     Clock::time_point at() const { return m_at; }
 
+    int moves = 0; // the needle's steps so far
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_needle && event->type() == QEvent::Move)
+            ++moves;
         if (watched == m_needle && event->type() == QEvent::Move && !m_arrived && m_needle->x() == m_left) {
             m_at = Clock::now();
             m_arrived = true;
@@ -80,6 +85,7 @@ struct Click {
     double cpu = 0;
     double sweepA = 0; // click to the ammeter needle at its end mark
     double sweepV = 0; // from there to the voltmeter needle at its end mark
+    int steps = 0;     // the two needles' moves
     bool complete = false;
 };
 
@@ -87,6 +93,7 @@ Click timeSwitchClick(TForm1 &form, ArrivalWatch &a, ArrivalWatch &v, int endA, 
 {
     a.expect(form.state.zero_a + endA);
     v.expect(form.state.zero_v + endV);
+    const int moves0 = a.moves + v.moves;
     const double cpu0 = cpuSeconds();
     const Clock::time_point t0 = Clock::now();
     form.Img_vklClick(form.Img_vkl);
@@ -95,6 +102,7 @@ Click timeSwitchClick(TForm1 &form, ArrivalWatch &a, ArrivalWatch &v, int endA, 
     Click c;
     c.wall = since(t0, t1);
     c.cpu = cpu1 - cpu0;
+    c.steps = a.moves + v.moves - moves0;
     c.complete = a.arrived() && v.arrived();
     if (c.complete) {
         c.sweepA = since(t0, a.at());
@@ -150,7 +158,7 @@ int main(int argc, char **argv)
     ArrivalWatch v(form.Img_str1);
     const int full = bench::kFullScale;
 
-    std::vector<double> realCpu, realOffCpu, pollCpu, sweeps, onWall;
+    std::vector<double> realCpu, realOffCpu, pollCpu, sweeps, onWall, perStep;
     bool complete = true;
     for (int run = 0; run < runs; ++run) {
         for (const bool polling : {false, true}) {
@@ -171,6 +179,9 @@ int main(int argc, char **argv)
             } else {
                 realCpu.push_back(100 * on.cpu / on.wall);
                 realOffCpu.push_back(100 * off.cpu / off.wall);
+                for (const Click &c : {on, off})
+                    if (c.steps > 0)
+                        perStep.push_back(1e6 * c.cpu / c.steps);
                 onWall.push_back(on.wall);
                 for (const double s : {on.sweepA, on.sweepV, off.sweepA, off.sweepV})
                     sweeps.push_back(s);
@@ -184,6 +195,7 @@ int main(int argc, char **argv)
     }
     std::sort(sweeps.begin(), sweeps.end());
     std::printf("RESULT sweep_cpu_pct=%.2f\n", median(realCpu));
+    std::printf("RESULT sweep_cpu_per_step_us=%.1f\n", median(perStep));
     std::printf("RESULT sweep_off_cpu_pct=%.2f\n", median(realOffCpu));
     std::printf("RESULT polling_cpu_pct=%.1f\n", median(pollCpu));
     std::printf("RESULT switch_on_wall_s=%.3f\n", median(onWall));

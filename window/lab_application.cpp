@@ -3,6 +3,7 @@
 #include "window/error_text.h"
 #include "window/layout.h"
 #include "window/reporter.h"
+#include "window/style_pixmaps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ LabApplication::LabApplication(int &argc, char **argv)
     : QApplication(beforeToolkit(argc), argv)
 {
     installToolkitTranslations();
+    useOwnIcons();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "bench/picture.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <array>
 #include <cstring>
@@ -112,6 +113,8 @@ public:
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     qint64 drawnKey = 0; // the bitmap as this last left it
+    size_t drawnKind = 0; // and the state it left it in
+    int drawnPos = -1;
     // The diagram's copy as last drawn (it never changes after that).
     qint64 diagramKey = 0;
     std::optional<std::pair<int, int>> pending; // switch_on, reo_pos of a redraw put off
@@ -128,16 +131,20 @@ public:
         format = canvas.format();
     }
 
-    void draw(QImage &canvas, const Pieces &s, int switchOn, int reoPos)
+    // Draws the state and returns the device pixels that may have changed.
+    QRegion draw(QImage &canvas, const Pieces &s, int switchOn, int reoPos)
     {
         fitTo(canvas);
         if (canvas.depth() != 32) {
             drawWhole(canvas, s, switchOn, reoPos);
-            return;
+            return QRegion(canvas.rect());
         }
         const size_t kind = switchOn == 0 ? 0 : switchOn == 1 ? 1 : 2;
+        // On a bitmap this last drew, only the pieces between the two states
+        // change, however it is drawn; one drawn on by anyone else changes whole.
+        const bool ours = drawnKey != 0 && canvas.cacheKey() == drawnKey;
         // A bitmap drawn on by anyone else, or a switch state not met yet, is drawn whole.
-        if (canvas.cacheKey() != drawnKey || patches[kind].empty()) {
+        if (!ours || patches[kind].empty()) {
             drawWhole(canvas, s, switchOn, bench::kSwitchedOffPos);
             if (underRheostatPieces.empty())
                 underRheostatPieces = cut(canvas, rheostatPieceRects(s));
@@ -158,10 +165,41 @@ public:
             QPainter p(&canvas);
             drawRheostatPieces(p, s, reoPos);
         }
+        const QRegion changed = ours ? changedPieces(kind, reoPos) : QRegion(canvas.rect());
         drawnKey = canvas.cacheKey();
+        drawnKind = kind;
+        drawnPos = reoPos;
+        return changed;
     }
 
 private:
+    static bool onDisplay(int reoPos) { return reoPos >= 0 && reoPos < int(bench::kDisplayTable.size()); }
+
+    // The patches whose pixels differ between the state last drawn and the
+    // next: the switch and the lamp where the switch moved, the lit button's
+    // old and new places, and the digits that read otherwise.
+    QRegion changedPieces(size_t kind, int reoPos) const
+    {
+        QRegion out;
+        if (kind != drawnKind)
+            for (const Patch &patch : patches[kind])
+                out += patch.rect;
+        // underRheostatPieces: the lit button at each position, then the digit places.
+        const size_t buttons = bench::kDisplayTable.size();
+        if (reoPos != drawnPos) {
+            for (const int pos : {drawnPos, reoPos})
+                if (onDisplay(pos))
+                    out += underRheostatPieces[size_t(pos)].rect;
+        }
+        for (size_t i = 0; i < bench::kDigitPlaces.size(); ++i) {
+            const int was = onDisplay(drawnPos) ? bench::kDisplayTable[size_t(drawnPos)][i] : -1;
+            const int now = onDisplay(reoPos) ? bench::kDisplayTable[size_t(reoPos)][i] : -1;
+            if (was != now)
+                out += underRheostatPieces[buttons + i].rect;
+        }
+        return out;
+    }
+
     // The bench rectangles the lit button and the digits can cover.
     static std::vector<QRect> rheostatPieceRects(const Pieces &s)
     {
@@ -205,8 +243,8 @@ void drawBitmaps(BenchDrawing &drawing, PictureBox *schemaBox, PictureBox *diagr
         drawing.diagramKey = schema.cacheKey();
         schemaBox->canvasChanged();
     }
-    drawing.draw(benchBox->canvas(), pieces, switchOn, reoPos);
-    benchBox->canvasChanged();
+    QImage &canvas = benchBox->canvas();
+    benchBox->canvasChanged(drawing.draw(canvas, pieces, switchOn, reoPos), canvas.devicePixelRatio());
 }
 
 } // namespace

@@ -192,7 +192,11 @@ void setErrorBoxText(QMessageBox &box, const QString &text)
     // average width each: a longer text scrolls without being laid out.
     const qsizetype room = qsizetype(textWidth / std::max(1, metrics.averageCharWidth() / 2) + 1)
                            * (tallest / std::max(1, metrics.lineSpacing()) + 1);
-    bool fits = text.size() <= room;
+    // Beyond this the box's label, which lays its text out word by word
+    // some ten times before it is shown, would keep the pupil waiting; the
+    // view below lays out only what is on the screen.
+    constexpr qsizetype kMostInLabel = 1000;
+    bool fits = text.size() <= std::min(room, kMostInLabel);
     if (fits) {
         // The usual box, untouched, where its text fits.
         box.setText(text);

@@ -3,10 +3,12 @@
 #include "bench/picture.h"
 #include "bench/picture_set.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -41,7 +43,61 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QString kOkPictures = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-ok-");
+
+// The carried pixels of a picture of the style, where the toolkit still has
+// the same coded picture; else none.
+QImage carriedPicture(const QString &path)
+{
+    if (fileBytes(path) != fileBytes(kCodedFolder + path.mid(1) + kCodedSuffix))
+        return {};
+    return bench::pixelsAt(kStyleFolder + path.mid(1));
+}
+
+bool themeHasNoIcons()
+{
+    const QString theme = QIcon::themeName();
+    return theme.isEmpty() || theme == QLatin1String("hicolor");
+}
+
 } // namespace
+
+QIcon OwnIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    if (themeHasNoIcons()) {
+        if (icon == SP_MessageBoxCritical) {
+            // What the style gives once the theme has no such icon: its own
+            // picture, asked for without the theme's look-up first.
+            const bool aware = QGuiApplication::desktopSettingsAware();
+            QGuiApplication::setDesktopSettingsAware(false);
+            const QPixmap own = baseStyle()->standardPixmap(icon, option, widget);
+            QGuiApplication::setDesktopSettingsAware(aware);
+            QIcon out;
+            out.addPixmap(own);
+            return out;
+        }
+        if (icon == SP_DialogOkButton) {
+            // The style's three pictures, smallest first, as it adds them.
+            QIcon out;
+            for (const char *size : {"16", "32", "128"}) {
+                const QImage picture = carriedPicture(kOkPictures + QLatin1String(size) + QLatin1String(".png"));
+                if (picture.isNull())
+                    return QProxyStyle::standardIcon(icon, option, widget);
+                out.addPixmap(QPixmap::fromImage(picture));
+            }
+            bench::releasePixelsDecodedAtBuild();
+            return out;
+        }
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void useOwnIcons()
+{
+    if (dynamic_cast<OwnIconsStyle *>(QApplication::style()))
+        return;
+    QApplication::setStyle(new OwnIconsStyle(QApplication::style())); // the style it had, not a second one
+}
 
 QStringList stylePictures()
 {
@@ -66,6 +122,8 @@ QString pixmapCacheKey(const QString &path)
 void warmStylePixmaps()
 {
     for (const QString &path : stylePictures()) {
+        if (path.startsWith(kOkPictures))
+            continue; // read into the OK button's icon only when a box needs it
         const QString key = pixmapCacheKey(path);
         if (key.isEmpty() || QPixmapCache::find(key, nullptr)
             || fileBytes(path) != fileBytes(kCodedFolder + path.mid(1) + kCodedSuffix))

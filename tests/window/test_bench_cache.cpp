@@ -32,6 +32,22 @@ public:
     }
 };
 
+// Gathers the regions a widget is asked to paint.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent *>(e)->region();
+        }
+        return false;
+    }
+};
+
 // The whole bench drawn in one go on a bitmap like the bench's own.
 QImage reference(const TForm1 &f, int switchOn, int pos, qreal ratio)
 {
@@ -152,6 +168,79 @@ private slots:
                 QVERIFY2(why.isEmpty(), qPrintable(name(states[from]) + QStringLiteral(" then ")
                                                    + name(states[to]) + QStringLiteral(": ") + why));
             }
+    }
+
+    void repaintsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<int>("fromOn");
+        QTest::addColumn<int>("fromPos");
+        for (const State s : everyState())
+            QTest::addRow("from %s", qPrintable(name(s))) << s.switchOn << s.pos;
+    }
+    void repaintsOnlyWhatChanged()
+    {
+        // Going from one state to another, the bench control is repainted
+        // where a piece differs between the two (a piece that is in one and
+        // not the other, at its place and size), within three pixels of those
+        // pieces and nowhere else (a margin for a smoothed edge); every bitmap pixel that changed lies in it.
+        QFETCH(int, fromOn);
+        QFETCH(int, fromPos);
+        TForm1 &f = form();
+        f.show();
+        f.Button2->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Every state once, so the bench has met both switch states.
+        for (const State s : everyState())
+            drawBench(f, s.switchOn, s.pos);
+        const qreal ratio = f.devicePixelRatioF();
+        const auto key = [](const testing_support::Piece &p) {
+            return QStringLiteral("%1@%2,%3").arg(QLatin1String(p.control)).arg(p.at.x()).arg(p.at.y());
+        };
+        for (const State to : everyState()) {
+            drawBench(f, fromOn, fromPos);
+            QCoreApplication::processEvents();
+            const QImage before = f.Img_osn->canvas().copy();
+            PaintRegions painted(f.Img_osn);
+            drawBench(f, to.switchOn, to.pos);
+            const QImage after = f.Img_osn->canvas();
+
+            QStringList was, now;
+            QList<QRect> differing;
+            for (const auto &p : testing_support::pieces(fromOn, fromPos))
+                was << key(p);
+            for (const auto &p : testing_support::pieces(to.switchOn, to.pos))
+                now << key(p);
+            for (const bool first : {true, false})
+                for (const auto &p : testing_support::pieces(first ? fromOn : to.switchOn, first ? fromPos : to.pos))
+                    if (!(first ? now : was).contains(key(p))) {
+                        const auto *box = f.findChild<PictureBox *>(QLatin1String(p.control));
+                        differing.push_back(QRect(p.at, box->picture().size()));
+                    }
+            const QString what = QStringLiteral("from ") + name({fromOn, fromPos}) + QStringLiteral(" to ") + name(to);
+            if (differing.isEmpty()) {
+                QCoreApplication::processEvents();
+                QVERIFY2(painted.paints == 0, qPrintable(what));
+                continue;
+            }
+            QTRY_VERIFY2(painted.paints > 0, qPrintable(what));
+            QCoreApplication::processEvents();
+            QRegion allowed;
+            for (const QRect r : differing) {
+                QVERIFY2((QRegion(r) - painted.region).isEmpty(),
+                         qPrintable(what + QStringLiteral(": not repainted at %1,%2 %3 x %4")
+                                               .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+                allowed += r.adjusted(-3, -3, 3, 3);
+            }
+            const QRegion beyond = painted.region - allowed;
+            QVERIFY2(beyond.isEmpty(), qPrintable(what + QStringLiteral(": repainted beyond, at %1,%2 %3 x %4")
+                                                             .arg(beyond.boundingRect().x()).arg(beyond.boundingRect().y())
+                                                             .arg(beyond.boundingRect().width())
+                                                             .arg(beyond.boundingRect().height())));
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (after.pixel(x, y) != before.pixel(x, y) && !painted.region.contains(QPoint(int(x / ratio), int(y / ratio))))
+                        QFAIL(qPrintable(what + QStringLiteral(": device pixel %1,%2 changed, not repainted").arg(x).arg(y)));
+        }
     }
 
     void oneDevicePixelAfterTwo()

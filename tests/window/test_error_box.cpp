@@ -321,6 +321,17 @@ void TestErrorBox::boxFitsTheScreen_data()
     QTest::newRow("100 KB of words") << QStringLiteral("'%1' is not a valid floating point value").arg(words)
                                      << true;
     QTest::newRow("a usual message") << QStringLiteral("Floating point division by zero") << false;
+    // Some ten lines of words still read as a usual message; longer ones,
+    // which the label would lay out slowly, scroll though the screen holds them.
+    const auto quoted = [](qsizetype characters) {
+        QString words;
+        while (words.size() < characters)
+            words += QStringLiteral("0,5 В ");
+        words.truncate(characters);
+        return QStringLiteral("'%1' is not a valid floating point value").arg(words);
+    };
+    QTest::newRow("941 characters of words") << quoted(900) << false;
+    QTest::newRow("1,101 characters of words") << quoted(1060) << true;
     // As a pupil's paste of a whole file would give: the box shows at once.
     QTest::newRow("3 MB quoted in one word")
         << QStringLiteral("'%1' is not a valid floating point value").arg(QString(3 * 1000 * 1000, u'5')) << true;

@@ -1,6 +1,7 @@
 #include "window/widgets/picture_box.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -88,6 +89,19 @@ void PictureBox::canvasChanged()
     update();
 }
 
+void PictureBox::canvasChanged(const QRegion &devicePixels, qreal ratio)
+{
+    m_shownDirty = true;
+    QRegion layout;
+    for (const QRect r : devicePixels) {
+        // Outward to whole layout pixels.
+        const QPoint from(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio)));
+        const QPoint past(int(std::ceil((r.right() + 1) / ratio)), int(std::ceil((r.bottom() + 1) / ratio)));
+        layout += QRect(from, past - QPoint(1, 1));
+    }
+    update(layout);
+}
+
 QImage PictureBox::shownCanvas()
 {
     drawIfPending();
@@ -105,7 +119,7 @@ QImage PictureBox::shownCanvas()
     return m_shownCanvas;
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     drawIfPending();
     QPainter painter(this);
@@ -116,7 +130,13 @@ void PictureBox::paintEvent(QPaintEvent *)
         painter.scale(ratio, ratio);
     if (hasCanvas() && m_canvas.devicePixelRatio() != ratio)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (hasCanvas())
+    if (hasCanvas() && m_canvas.devicePixelRatio() == ratio && ratio == std::floor(ratio)) {
+        // Rectangle by rectangle: the whole bitmap under a clip of several
+        // would be blended line by line across the toolkit's threads.
+        const QImage shown = shownCanvas();
+        for (const QRect r : event->region())
+            painter.drawImage(r, shown, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    } else if (hasCanvas())
         painter.drawImage(0, 0, shownCanvas());
     else
         drawPicture(painter, {0, 0});

@@ -35,6 +35,9 @@ public:
     void drawWhenNeeded(std::function<void()> draw);
     // Call after drawing on the canvas: the control repaints at its next paint.
     void canvasChanged();
+    // The same where only `devicePixels` of the canvas (at `ratio` of them
+    // per layout pixel) changed: only they are repainted.
+    void canvasChanged(const QRegion &devicePixels, qreal ratio);
     // What the control shows of its canvas (key colour left out when transparent).
     QImage shownCanvas();
 
