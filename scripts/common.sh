@@ -28,6 +28,10 @@ OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES openbox git"
 # server and a window manager.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
 
+# And Wine, which runs the Windows platform's small test programs on a
+# private Xorg server.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES wine wine64"
+
 ohm_install() {
     local missing=""
     for p in "$@"; do
