@@ -33,7 +33,32 @@ private:
     std::unique_ptr<DisplayMode> m_platform;
 };
 
+class DeferredDisplayMode final : public DisplayMode {
+public:
+    ScreenSize screenSize() const override { return backend().screenSize(); }
+    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
+    bool switches(std::uint16_t width, std::uint16_t height) const override
+    {
+        return backend().switches(width, height);
+    }
+    Mode currentMode() const override { return backend().currentMode(); }
+    void restore(const Mode &mode) override { backend().restore(mode); }
+
+private:
+    DisplayMode &backend() const
+    {
+        if (!m_platform && qGuiApp)
+            m_platform = createPlatformDisplayMode();
+        return m_platform ? *m_platform : m_fixed;
+    }
+
+    mutable FixedDisplayMode m_fixed;
+    mutable std::unique_ptr<DisplayMode> m_platform;
+};
+
 } // namespace
+
+std::unique_ptr<DisplayMode> createDeferredPlatformDisplayMode() { return std::make_unique<DeferredDisplayMode>(); }
 
 std::unique_ptr<DisplayMode> createKeptDisplayMode(std::unique_ptr<DisplayMode> platform)
 {

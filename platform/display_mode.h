@@ -9,10 +9,6 @@
 
 namespace display {
 
-namespace x11 {
-struct ScreenState;
-}
-
 struct ScreenSize {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
@@ -56,9 +52,12 @@ public:
 // primary QScreen's size anywhere else (Wayland, Xwayland, offscreen, or no
 // QGuiApplication yet: 0 x 0). The X11 backend talks over Qt's own
 // connection, so it is used only while the application object exists.
-// Given what the X screen said before the toolkit started, it switches by
-// that and asks the server nothing more before its first switch.
-std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *given = nullptr);
+std::unique_ptr<DisplayMode> createPlatformDisplayMode();
+
+// For a program that makes its backend before the application object: the
+// one that only reports until that object exists, then the one
+// createPlatformDisplayMode() gives, made once, at its first use.
+std::unique_ptr<DisplayMode> createDeferredPlatformDisplayMode();
 
 // The one that only reports the primary QScreen's size.
 std::unique_ptr<DisplayMode> createFixedDisplayMode();

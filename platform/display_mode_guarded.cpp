@@ -83,11 +83,8 @@ void GuardedDisplayMode::restoreSaved()
     release();
 }
 
-void GuardedDisplayMode::setBackend(std::unique_ptr<DisplayMode> inner)
+void GuardedDisplayMode::applicationStarted()
 {
-    if (!inner)
-        return;
-    m_inner = std::move(inner);
     if (m_guardian && !m_guardianWatch)
         watchGuardian();
 }

@@ -53,10 +53,9 @@ public:
     // saved stays the one shown before the first switch.
     void switchTo(ScreenSize size);
 
-    // The backend from now on, in place of the one before: the mode saved and
-    // the guardian stay. Once the application object exists, a guardian
-    // started before it is watched from then on.
-    void setBackend(std::unique_ptr<DisplayMode> inner);
+    // Once the application object exists: a guardian started before it is
+    // watched from then on.
+    void applicationStarted();
     // Sets the saved mode back, once.
     void restoreSaved();
     // The mode saved at the switch; empty before it and after the way back.

@@ -14,15 +14,11 @@
 #include <optional>
 #include <string>
 
-typedef struct _XDisplay Display;
-
-namespace app {
-class SingleInstance;
-}
-
 namespace display {
 
-class GuardedDisplayMode;
+// All the platform said of its screen, for the mode switch: its own values,
+// which only the platform's half of the start reads.
+struct PlatformScreen;
 
 // What the display says before the window exists, device pixels.
 struct ScreenReading {
@@ -30,8 +26,7 @@ struct ScreenReading {
     bool offersLabMode = false;    // that output offers the size asked for
     QMargins insets;               // taken from that output by panels
     std::optional<double> xftDpi;  // the Xft.dpi resource as the toolkit reads it
-    // All the X server said, for the mode switch; none off X11.
-    std::shared_ptr<const x11::ScreenState> x11;
+    std::shared_ptr<const PlatformScreen> platform; // none where the platform said nothing more
 };
 
 class StartDisplay {
@@ -52,27 +47,28 @@ public:
 
     // Once the toolkit runs: where it did open X11 after all though another
     // platform was foreseen, the same checks now, so that a switch is never
-    // made without the lock and a guardian. mustEnd() may then say so.
+    // made without the lock and a guardian. mustEnd() may then say so. The
+    // backend made by displayMode() goes on on the toolkit's connection.
     void toolkitStarted(const std::string &platformName);
 
-    // The X display's name once it is checked and shared, for connections of
-    // the lab's own; empty where the lab does not draw on X11.
-    const std::string &name() const { return m_display; }
+    // The display's name once it is checked and shared, for connections of
+    // the lab's own; empty where there is none to share.
+    const std::string &name() const { return m_name; }
     // The lock, for the guardian to share; -1 where there is none.
     int lockFd() const;
 
     // What the display says, for the mode switch to `labMode`; nothing where
     // there is no connection.
     std::optional<ScreenReading> read(ScreenSize labMode) const;
-    // Switches `display` to `size` on this connection, by what read() said,
-    // so that the toolkit starts on the screen the window is shown on; the
-    // display keeps the mode saved and its guardian, and only reports from
-    // then on until it is given the toolkit's backend. Returns what the
-    // screen is then, for that backend (nothing where the server must be
-    // asked again); where nothing can switch here, what `reading` said, and
-    // `display` is left alone.
-    std::shared_ptr<const x11::ScreenState> switchMode(GuardedDisplayMode &display, ScreenSize size,
-                                                       const ScreenReading &reading);
+
+    // The lab's display backend, made once for the whole run. Given what
+    // read() said, it switches by that, on the connection that read it, and
+    // asks the server nothing more before its first switch; once the toolkit
+    // runs, it goes on on the toolkit's connection (its screen taken to be
+    // what that switch left). Without it, the platform's backend from the
+    // moment the toolkit runs.
+    std::unique_ptr<DisplayMode> displayMode(const std::optional<ScreenReading> &reading);
+
     // Done before the toolkit starts.
     void close();
 
@@ -80,12 +76,9 @@ public:
     void windowShown(unsigned long window);
 
 private:
-    void checkX11();
-
-    Display *m_connection = nullptr;
-    std::string m_x11Name; // the display Qt's xcb platform would open
-    std::string m_display; // set once X11 is checked and shared
-    std::unique_ptr<app::SingleInstance> m_lock;
+    struct Platform; // each platform's own
+    std::unique_ptr<Platform> m_platform;
+    std::string m_name;
     std::optional<int> m_exitStatus;
 };
 

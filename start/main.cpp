@@ -49,10 +49,12 @@ int main(int argc, char **argv)
     // toolkit starts on the screen the window is shown on, and FormCreate
     // finds the switch made. Kept as it is, there is nothing to put back and
     // no guardian either.
-    display::GuardedDisplayMode display(display::createFixedDisplayMode(), screen.name(), screen.lockFd());
-    std::shared_ptr<const display::x11::ScreenState> shown = reading ? reading->x11 : nullptr;
+    std::unique_ptr<display::DisplayMode> platform = screen.displayMode(reading);
+    if (options.keepDisplay)
+        platform = display::createKeptDisplayMode(std::move(platform));
+    display::GuardedDisplayMode display(std::move(platform), screen.name(), screen.lockFd());
     if (reading && !options.keepDisplay)
-        shown = screen.switchMode(display, labMode, *reading);
+        display.switchTo(labMode);
     screen.close();
 
     fontConfig.wait();
@@ -66,12 +68,7 @@ int main(int argc, char **argv)
         display.restoreSaved();
         return *end;
     }
-    // From now on on the toolkit's connection, taking the screen to be what
-    // the switch left.
-    std::unique_ptr<display::DisplayMode> platform = display::createPlatformDisplayMode(shown.get());
-    if (options.keepDisplay)
-        platform = display::createKeptDisplayMode(std::move(platform));
-    display.setBackend(std::move(platform));
+    display.applicationStarted();
 
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it

@@ -21,7 +21,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *)
+std::unique_ptr<DisplayMode> createPlatformDisplayMode()
 {
     // Only the display Qt itself draws on is switched: a test run on the
     // offscreen platform must leave the real one alone.

@@ -7,7 +7,7 @@
 
 namespace display {
 
-std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *given)
+std::unique_ptr<DisplayMode> createPlatformDisplayMode()
 {
     // Only the display Qt itself draws on is switched: a test run on the
     // offscreen platform must leave the real one alone.
@@ -15,11 +15,6 @@ std::unique_ptr<DisplayMode> createPlatformDisplayMode(const x11::ScreenState *g
         // Qt's own connection where it has one; a Qt built without Xlib
         // has none, and the backend then opens its own to the same server.
         const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (given && x11 && x11->display()) {
-            if (std::unique_ptr<DisplayMode> mode = x11::createX11DisplayMode(x11->display(), *given))
-                return mode;
-            return createFixedDisplayMode(); // Xwayland, or no RandR 1.2: as the server said
-        }
         if (std::unique_ptr<DisplayMode> mode = x11::createX11DisplayMode(x11 ? x11->display() : nullptr))
             return mode;
     }

@@ -5,7 +5,10 @@
 #include "platform/single_instance.h"
 #include "platform/xrandr/display_mode_x11.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QString>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,87 +75,162 @@ std::string variable(const char *name)
     return value ? value : "";
 }
 
+// The start's connection, shared by the start and the backend made on it:
+// once closed, it is gone for both.
+struct StartConnection {
+    Display *display = nullptr;
+};
+
+// The toolkit's connection, where it draws on X11.
+Display *toolkitConnection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// The lab's backend: the XRandR one made on the start's connection goes on
+// on the toolkit's once that one is closed; where the start made none, the
+// platform's, from the moment the toolkit runs.
+class StartedDisplayMode final : public DisplayMode {
+public:
+    // `onStart` is the XRandR backend on the start's connection, or, where
+    // the server said it switches nothing, the one that only reports.
+    StartedDisplayMode(std::shared_ptr<const StartConnection> start, std::unique_ptr<DisplayMode> onStart,
+                       bool xrandr)
+        : m_start(std::move(start)), m_onStart(std::move(onStart)), m_xrandr(xrandr)
+    {
+    }
+
+    ScreenSize screenSize() const override { return backend().screenSize(); }
+    void setSize(std::uint16_t width, std::uint16_t height) override { backend().setSize(width, height); }
+    bool switches(std::uint16_t width, std::uint16_t height) const override
+    {
+        return backend().switches(width, height);
+    }
+    Mode currentMode() const override { return backend().currentMode(); }
+    void restore(const Mode &mode) override { backend().restore(mode); }
+
+private:
+    DisplayMode &backend() const
+    {
+        if (m_xrandr && !m_start->display) {
+            // Between the start's connection and the toolkit's nothing can
+            // be asked; after, the same backend on the toolkit's.
+            if (!qGuiApp)
+                return *m_later;
+            if (!x11::useConnection(*m_onStart, toolkitConnection()))
+                m_onStart.reset();
+            m_start.reset();
+            m_xrandr = false;
+        }
+        return m_onStart ? *m_onStart : *m_later;
+    }
+
+    mutable std::shared_ptr<const StartConnection> m_start;
+    mutable std::unique_ptr<DisplayMode> m_onStart;
+    mutable bool m_xrandr; // m_onStart is on the start's connection
+    const std::unique_ptr<DisplayMode> m_later = createDeferredPlatformDisplayMode();
+};
+
 } // namespace
 
-StartDisplay::StartDisplay(int argc, char **argv)
+struct PlatformScreen {
+    x11::ScreenState state;
+};
+
+struct StartDisplay::Platform {
+    // Opens the display, takes the lock on it; the exit status where the
+    // program must end now.
+    std::optional<int> check();
+
+    std::string x11Name; // the display Qt's xcb platform would open
+    bool checked = false;
+    std::shared_ptr<StartConnection> connection = std::make_shared<StartConnection>();
+    std::unique_ptr<app::SingleInstance> lock;
+};
+
+StartDisplay::StartDisplay(int argc, char **argv) : m_platform(std::make_unique<Platform>())
 {
-    m_x11Name = app::x11DisplayName(argc, argv, std::getenv("DISPLAY"));
+    m_platform->x11Name = app::x11DisplayName(argc, argv, std::getenv("DISPLAY"));
     if (app::platformQtWillUse(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                                variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"),
                                &app::waylandUsable)
-        == "xcb")
-        checkX11();
+        == "xcb") {
+        m_exitStatus = m_platform->check();
+        if (m_platform->checked)
+            m_name = m_platform->x11Name;
+    }
 }
 
 StartDisplay::~StartDisplay() { close(); }
 
 void StartDisplay::toolkitStarted(const std::string &platformName)
 {
-    if (platformName != "xcb" || !m_display.empty() || m_exitStatus)
+    if (platformName != "xcb" || m_platform->checked || m_exitStatus)
         return;
-    checkX11();
+    m_exitStatus = m_platform->check();
+    if (m_platform->checked)
+        m_name = m_platform->x11Name;
     // Read before the toolkit's connection took its place; not used now.
     close();
 }
 
-void StartDisplay::checkX11()
+std::optional<int> StartDisplay::Platform::check()
 {
-    Display *display = XOpenDisplay(m_x11Name.empty() ? nullptr : m_x11Name.c_str());
+    Display *display = XOpenDisplay(x11Name.empty() ? nullptr : x11Name.c_str());
     if (!display) {
-        if (m_x11Name.empty())
+        if (x11Name.empty())
             std::fprintf(stderr, "ohmlab: cannot open a display: DISPLAY is not set\n");
         else
-            std::fprintf(stderr, "ohmlab: cannot open display %s\n", m_x11Name.c_str());
-        m_exitStatus = 1;
-        return;
+            std::fprintf(stderr, "ohmlab: cannot open display %s\n", x11Name.c_str());
+        return 1;
     }
-    m_display = m_x11Name;
-    m_lock = std::make_unique<app::SingleInstance>(app::lockDirectories(), m_display);
-    if (!m_lock->held()) {
-        if (const std::optional<unsigned long> window = m_lock->holdersWindow(3000))
+    checked = true;
+    lock = std::make_unique<app::SingleInstance>(app::lockDirectories(), x11Name);
+    if (!lock->held()) {
+        if (const std::optional<unsigned long> window = lock->holdersWindow(3000))
             raiseWindow(display, *window);
-        m_exitStatus = 0;
         XCloseDisplay(display);
-        return;
+        return 0;
     }
-    m_connection = display;
+    connection->display = display;
+    return std::nullopt;
 }
 
-std::shared_ptr<const x11::ScreenState> StartDisplay::switchMode(GuardedDisplayMode &display, ScreenSize size,
-                                                                const ScreenReading &reading)
+std::unique_ptr<DisplayMode> StartDisplay::displayMode(const std::optional<ScreenReading> &reading)
 {
-    if (!m_connection || !reading.x11)
-        return reading.x11;
-    std::unique_ptr<DisplayMode> here = x11::createX11DisplayMode(m_connection, *reading.x11);
-    if (!here)
-        return reading.x11; // Xwayland, or no RandR 1.2
-    const DisplayMode &backend = *here;
-    display.setBackend(std::move(here));
-    display.switchTo(size);
-    std::optional<x11::ScreenState> after = x11::knownState(backend);
-    // This connection closes before the toolkit's opens.
-    display.setBackend(createFixedDisplayMode());
-    return after ? std::make_shared<const x11::ScreenState>(std::move(*after)) : nullptr;
+    std::unique_ptr<DisplayMode> onStart;
+    bool xrandr = false;
+    if (m_platform->connection->display && reading && reading->platform) {
+        onStart = x11::createX11DisplayMode(m_platform->connection->display, reading->platform->state);
+        xrandr = onStart != nullptr;
+        // Xwayland, or no RandR 1.2: as the server said, nothing to switch.
+        if (!onStart)
+            onStart = createFixedDisplayMode();
+    }
+    return std::make_unique<StartedDisplayMode>(m_platform->connection, std::move(onStart), xrandr);
 }
 
 void StartDisplay::close()
 {
-    if (m_connection)
-        XCloseDisplay(m_connection);
-    m_connection = nullptr;
+    if (m_platform->connection->display)
+        XCloseDisplay(m_platform->connection->display);
+    m_platform->connection->display = nullptr;
 }
 
-int StartDisplay::lockFd() const { return m_lock ? m_lock->lockFd() : -1; }
+int StartDisplay::lockFd() const { return m_platform->lock ? m_platform->lock->lockFd() : -1; }
 
 void StartDisplay::windowShown(unsigned long window)
 {
-    if (m_lock)
-        m_lock->publishWindow(window);
+    if (m_platform->lock)
+        m_platform->lock->publishWindow(window);
 }
 
 std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
 {
-    Display *display = m_connection;
+    Display *display = m_platform->connection->display;
     if (!display)
         return std::nullopt;
     // A request the server refuses must not end the program.
@@ -163,7 +241,8 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
 
     // The output the backend will switch, as it is; none where it will not
     // switch (Xwayland, no RandR 1.2).
-    auto state = std::make_shared<x11::ScreenState>(x11::readScreenState(display));
+    auto screenState = std::make_shared<PlatformScreen>(PlatformScreen{x11::readScreenState(display)});
+    const x11::ScreenState *state = &screenState->state;
     const int screen = DefaultScreen(display);
     QRect output(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
     if (x11::canSwitch(*state)) {
@@ -174,7 +253,7 @@ std::optional<ScreenReading> StartDisplay::read(ScreenSize labMode) const
             reading.offersLabMode = out->offersSize;
         }
     }
-    reading.x11 = std::move(state);
+    reading.platform = std::move(screenState);
     reading.screenNow = output.size();
     reading.insets = app::workAreaInsets(app::currentWorkArea(cardinals(display, "_NET_WORKAREA"),
                                                               cardinals(display, "_NET_CURRENT_DESKTOP")),

@@ -429,6 +429,14 @@ public:
 
     void takeConnection() { closeWhenDone_ = true; }
 
+    void useConnection(Display *display)
+    {
+        if (closeWhenDone_)
+            XCloseDisplay(display_);
+        display_ = display;
+        closeWhenDone_ = false;
+    }
+
     // The switched output's area rather than the whole X screen: with several
     // monitors the screen spans them all, while the primary output is the
     // monitor the window opens on, and it is the one setSize changes, so what
@@ -647,6 +655,15 @@ std::optional<ScreenState> knownState(const DisplayMode &mode)
 {
     const auto *x11 = dynamic_cast<const X11DisplayMode *>(&mode);
     return x11 ? x11->given() : std::nullopt;
+}
+
+bool useConnection(DisplayMode &mode, Display *display)
+{
+    auto *x11 = dynamic_cast<X11DisplayMode *>(&mode);
+    if (!x11 || !display)
+        return false;
+    x11->useConnection(display);
+    return true;
 }
 
 std::optional<SwitchedOutput> switchedOutput(const DisplayMode &mode, unsigned width, unsigned height)

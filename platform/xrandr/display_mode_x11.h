@@ -145,6 +145,11 @@ std::unique_ptr<DisplayMode> createX11DisplayMode(Display *display, const Screen
 // a refused switch, after a restore), or for another backend.
 std::optional<ScreenState> knownState(const DisplayMode &mode);
 
+// An XRandR backend goes on on `display`, another connection to the same
+// server, which stays its owner's; what it takes the screen to be stays.
+// False, and nothing changed, for another backend or no connection.
+bool useConnection(DisplayMode &mode, Display *display);
+
 // The output that an XRandR backend (one made by the functions above) switches,
 // as it is now: where it shows, and whether it offers a mode of width x height
 // (turned as its CRTC is turned). Nothing for another backend, or when no

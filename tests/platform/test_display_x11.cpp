@@ -3,6 +3,7 @@
 // What the server shows is read back over a connection of the test's own.
 
 #include "platform/display_mode.h"
+#include "platform/start_display.h"
 #include "platform/xrandr/display_mode_x11.h"
 
 #include <QGuiApplication>
@@ -148,6 +149,34 @@ private slots:
         if (readState(witness_).width != 1280)
             mode_->setSize(1280, 1024);
         QCOMPARE(readState(witness_).width, 1280u);
+    }
+
+    void theStartsBackendGoesOnOnTheToolkitsConnection()
+    {
+        // As the program makes it: the screen read, and switched, on the
+        // start's connection, which then closes.
+        QByteArray name = qgetenv("DISPLAY");
+        char program[] = "ohmlab";
+        char option[] = "-display";
+        char *argv[] = {program, option, name.data(), nullptr};
+        display::StartDisplay screen(3, argv);
+        QVERIFY(!screen.mustEnd());
+        const std::optional<display::ScreenReading> reading = screen.read({1024, 768});
+        QVERIFY(reading);
+        QVERIFY(reading->offersLabMode);
+        QCOMPARE(reading->screenNow, QSize(1280, 1024));
+        const std::unique_ptr<display::DisplayMode> mode = screen.displayMode(reading);
+        QVERIFY(mode->switches(1024, 768));
+        mode->setSize(1024, 768);
+        QCOMPARE(readState(witness_).modeWidth, 1024u);
+        screen.close();
+
+        // The same backend on the toolkit's connection: the screen as the
+        // switch left it, and the way back.
+        QCOMPARE(mode->screenSize(), (ScreenSize{1024, 768}));
+        mode->setSize(1280, 1024);
+        QCOMPARE(readState(witness_).modeWidth, 1280u);
+        QCOMPARE(mode->screenSize(), (ScreenSize{1280, 1024}));
     }
 
     void reportsThePrimaryOutputsSize()

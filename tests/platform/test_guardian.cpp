@@ -170,7 +170,6 @@ private slots:
     void noGuardianWhereNothingSwitches();
     void aRefusedSwitchReleasesIt();
     void askedAgainItChangesNothing();
-    void anotherBackendKeepsTheSavedModeAndTheGuardian();
 
     void aKilledGuardianIsReapedAndReplaced();
     void theSavedModeComesBackWholeFromTheLab();
@@ -296,32 +295,6 @@ void TestGuardian::askedAgainItChangesNothing()
     QCOMPARE(fake->current, (ScreenSize{1024, 768}));
     QCOMPARE(mode.saved()->size, (ScreenSize{1280, 1024}));
     mode.restoreSaved();
-    QCOMPARE(childCount(), 0);
-}
-
-void TestGuardian::anotherBackendKeepsTheSavedModeAndTheGuardian()
-{
-    // Switched through one backend, restored through the next.
-    auto first = std::make_unique<FakeMode>(true, true);
-    display::GuardedDisplayMode mode(std::move(first), std::string());
-    mode.switchTo({1024, 768});
-    const pid_t guardian = mode.guardianPid();
-    QVERIFY(guardian > 0);
-
-    auto second = std::make_unique<FakeMode>(true, true);
-    second->current = {1024, 768};
-    FakeMode *next = second.get();
-    mode.setBackend(std::move(second));
-    QCOMPARE(mode.guardianPid(), guardian);
-    QVERIFY(exists(guardian));
-    mode.switchTo({1024, 768});
-    QVERIFY(next->childrenAtRequest.empty());
-
-    mode.restoreSaved();
-    QCOMPARE(next->restored.size(), std::size_t(1));
-    QCOMPARE(next->restored[0].size, (ScreenSize{1280, 1024}));
-    QCOMPARE(next->restored[0].refreshMilliHz, 60020u);
-    QVERIFY(!exists(guardian));
     QCOMPARE(childCount(), 0);
 }
 
