@@ -1,6 +1,7 @@
 #include "checks/number_text.h"
 
 #include "checks/lab_error.h"
+#include "checks/times_ten.h"
 
 #include <array>
 #include <cfloat>
@@ -151,8 +152,8 @@ bool readExtended(const QString &text, long double &value, QChar separator)
             // value * 10 + digit with one rounding, not one for the product and one
             // for the sum: the two differ in the last bit of long digit strings.
             // Below 10^18 nothing rounds at all, and the plain form is much faster.
-            const Extended digit = digitValue(text[i]);
-            integer = integer < 1e18L ? integer * 10 + digit : std::fma(integer, Extended(10), digit);
+            const int digit = digitValue(text[i]);
+            integer = integer < 1e18L ? integer * 10 + digit : timesTenPlus(integer, digit);
             ++i;
             ++count;
         }

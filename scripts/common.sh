@@ -32,6 +32,13 @@ OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
 # private Xorg server.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES wine wine64"
 
+# And for the Windows build (./build-windows.sh, the Windows leg of the
+# suite): MinGW-w64 with the posix thread model, dpkg-source for Qt's source
+# package, Wine to run the tests, NSIS for the installer, a headless X server
+# for Wine, and the fonts and Qt's Russian texts the program carries.
+OHM_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis xvfb fonts-liberation2
+  qt6-translations-l10n"
+
 ohm_install() {
     local missing=""
     for p in "$@"; do

@@ -21,14 +21,51 @@ bool g_terminating = false;
 
 QString missingFontText(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // The faces travel inside the program: only a damaged copy lacks them.
+    return QStringLiteral("Не удалось загрузить шрифт %1.\n"
+                          "Программа повреждена: установите её заново.")
+        .arg(QDir::toNativeSeparators(path));
+#else
     return QStringLiteral("Не удалось загрузить шрифт %1.\n"
                           "Установите пакет fonts-liberation2: sudo apt install fonts-liberation2")
         .arg(QDir::toNativeSeparators(path));
+#endif
+}
+
+QString toolkitTranslationsFolder()
+{
+#ifdef OHM_TOOLKIT_TRANSLATIONS
+    return QStringLiteral(OHM_TOOLKIT_TRANSLATIONS);
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
 }
 } // namespace
 
+QByteArray LabApplication::platformWithFreeType(const QByteArray &asked)
+{
+    const QByteArray windows = QByteArrayLiteral("windows");
+    const QByteArray engine = QByteArrayLiteral("fontengine=freetype");
+    if (asked.isEmpty() || asked == windows)
+        return windows + ':' + engine;
+    if (asked.startsWith(windows + ':') && !asked.contains("fontengine="))
+        return asked + ',' + engine;
+    return asked;
+}
+
+int &LabApplication::beforeToolkit(int &argc)
+{
+#ifdef Q_OS_WIN
+    // GDI measures Liberation Sans a few pixels wider than FreeType does on
+    // Linux; FreeType here lays the window out as there.
+    qputenv("QT_QPA_PLATFORM", platformWithFreeType(qgetenv("QT_QPA_PLATFORM")));
+#endif
+    return argc;
+}
+
 LabApplication::LabApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(beforeToolkit(argc), argv)
 {
     installToolkitTranslations();
 }
@@ -69,7 +106,7 @@ bool LabApplication::installToolkitTranslations()
     if (!application || application->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
         return application != nullptr;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(name, toolkitTranslationsFolder()))
         return false;
     translator->setObjectName(name);
     translator->setParent(application);

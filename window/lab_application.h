@@ -23,6 +23,12 @@ public:
     static void installMessageFilter();
     static bool isRuntimeDirNotice(QtMsgType type, const QString &message);
 
+    // The toolkit's platform as QT_QPA_PLATFORM asks it (empty: not asked),
+    // with Windows' own platform drawing through FreeType, as on Linux;
+    // any other platform, or an engine asked for, stays as asked. Applied
+    // before the application object on Windows.
+    static QByteArray platformWithFreeType(const QByteArray &asked);
+
     // Loads the toolkit's own Russian texts (context menus, standard
     // buttons), from qt6-translations-l10n, which the package depends on.
     // False where the file is missing: those texts then stay English.
@@ -38,6 +44,9 @@ public:
     // The face files, in the folder of fonts-liberation2.
     static QStringList fontFiles();
     static QString fontFolder();
+
+private:
+    static int &beforeToolkit(int &argc);
 };
 
 } // namespace app

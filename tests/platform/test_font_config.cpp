@@ -11,7 +11,9 @@
 #include <memory>
 #include <thread>
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 class TestFontConfig : public QObject {
     Q_OBJECT
@@ -30,6 +32,9 @@ private slots:
     // run on all of them but one: the one its starter was on.
     void keptOffTheStartersProcessor()
     {
+#ifndef __linux__
+        QSKIP("only the Linux reading is placed by processor");
+#else
         cpu_set_t process;
         CPU_ZERO(&process);
         QCOMPARE(sched_getaffinity(0, sizeof process, &process), 0);
@@ -49,6 +54,7 @@ private slots:
         cpu_set_t both;
         CPU_AND(&both, &reader, &process);
         QVERIFY(CPU_EQUAL(&both, &reader)); // none the process may not use
+#endif
     }
 
     void waitReturnsOnceTheReadingHasEnded()

@@ -25,8 +25,10 @@ private slots:
 // here would stay ignored by the lab (as under nohup) and never close it.
 void TestShutdown::initTestCase()
 {
+#ifndef Q_OS_WIN
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         std::signal(sig, SIG_DFL);
+#endif
 }
 
 void TestShutdown::closing_data()
@@ -35,10 +37,14 @@ void TestShutdown::closing_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("Закрыть") << "button" << 0;
     QTest::newRow("window close") << "close" << 0;
+#ifndef Q_OS_WIN
+    // Windows asks a program to end through its window's messages, not
+    // through signals.
     QTest::newRow("SIGTERM") << "signal" << SIGTERM;
     QTest::newRow("SIGINT") << "signal" << SIGINT;
     QTest::newRow("SIGHUP") << "signal" << SIGHUP;
     QTest::newRow("SIGQUIT") << "signal" << SIGQUIT;
+#endif
 }
 
 void TestShutdown::closing()
