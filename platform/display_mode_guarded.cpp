@@ -108,8 +108,8 @@ void GuardedDisplayMode::watchGuardian()
     // Its end of the socket closes only as it ends: the notice comes then.
     // Before the application object exists nothing can watch; a guardian
     // that dies meanwhile is noticed once something can.
-    if (!m_guardian || !QCoreApplication::instance())
-        return;
+    if (!m_guardian || m_guardian->socket() < 0 || !QCoreApplication::instance())
+        return; // none, or one without a socket (Windows)
     m_guardianWatch = std::make_unique<QSocketNotifier>(m_guardian->socket(), QSocketNotifier::Read);
     QObject::connect(m_guardianWatch.get(), &QSocketNotifier::activated, m_guardianWatch.get(),
                      [this] { guardianGone(); });

@@ -95,6 +95,12 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore);
 // What both programs are given: `WIDTH HEIGHT MILLIHZ MODE-ID DISPLAY`.
 bool readGuardianArguments(int argc, char **argv, display::Mode &mode, std::string &displayName);
 
+// Where the guardian is the lab's own program started again (Windows, whose
+// lab is one file): its exit status when this start of the program is the
+// guardian's, and nothing when it is the lab's. Always nothing where the
+// guardian is a program of its own.
+std::optional<int> guardianRole(int argc, char **argv);
+
 // The guardian program, with the lab's socket as descriptor kGuardianFd and
 // the restoring program open as kRestorerFd.
 int guardianMain(int argc, char **argv);

@@ -3,6 +3,7 @@
 #include "platform/display_mode.h"
 #include "platform/display_mode_guarded.h"
 #include "platform/font_config.h"
+#include "platform/guardian.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
 #include "start/options.h"
@@ -18,6 +19,10 @@
 
 int main(int argc, char **argv)
 {
+    // Started again as the display's guardian, where that is this program.
+    if (const std::optional<int> status = app::guardianRole(argc, argv))
+        return *status;
+
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
     if (options.action != app::Options::Action::Run) {
         const std::string text = options.action == app::Options::Action::Help
@@ -69,6 +74,7 @@ int main(int argc, char **argv)
         return *end;
     }
     display.applicationStarted();
+    app::restoreWhenSessionEnds(display);
 
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it

@@ -7,6 +7,8 @@
 #
 #   --rate HZ        set the screen's mode, at its size, to this rate first
 #   --calc FILE      put FILE into the prefix as system32\calc.exe
+#   --shell          run the command as it is, not through wine: a driver
+#                    that starts Windows programs itself
 #
 # The program's exit status is returned; 77 (skipped) where Wine is missing.
 # It runs with WINEPREFIX and OHM_WINE_PREFIX naming the prefix.
@@ -18,10 +20,12 @@ fail() { echo "under-wine: $*" >&2; exit 1; }
 
 rate=
 calc=
+shell=0
 while [ $# -gt 0 ]; do
     case $1 in
         --rate) rate=${2:?--rate needs a number}; shift 2 ;;
         --calc) calc=${2:?--calc needs a file}; shift 2 ;;
+        --shell) shell=1; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
@@ -62,6 +66,10 @@ if [ -n "$calc" ]; then
     cp "$calc" "$prefix/drive_c/windows/system32/calc.exe" || fail "cannot put $calc in place"
 fi
 
-wine "$@"
+if [ "$shell" -eq 1 ]; then
+    "$@"
+else
+    wine "$@"
+fi
 status=$?
 exit "$status"
