@@ -8,6 +8,8 @@
 #   close-button   the window at 1024 x 768, then "Закрыть": 1280x1024 at 60 Hz back
 #   window-close   the window closed by the system (WM_CLOSE, as taskkill
 #                  without /F and the title bar's close send it): the same
+#   session-end    the session ended (wineboot --end-session: WM_QUERYENDSESSION
+#                  and WM_ENDSESSION, as at log-off): the same
 #   killed         the lab's process ended from outside (TerminateProcess, as
 #                  taskkill /F and Task Manager do): the guardian sets it back
 #   second-copy    a second start ends at once, the display left alone
@@ -97,6 +99,13 @@ window-close)
     wine taskkill /IM ohmlab.exe >/dev/null 2>&1
     wait_lab_end "after its window was closed"
     wait_shown "1280x1024 60" "after the window's close"
+    ;;
+session-end)
+    start_lab
+    wait_shown "1024x768 75" "while the lab runs"
+    wine wineboot --end-session >/dev/null 2>&1
+    wait_lab_end "after the session's end"
+    wait_shown "1280x1024 60" "after the session's end"
     ;;
 killed)
     start_lab
