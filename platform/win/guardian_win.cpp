@@ -2,13 +2,7 @@
 
 #include "platform/win/display_mode_win.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win/windows_api.h"
 
 #include <charconv>
 #include <cstdint>

@@ -9,13 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win/windows_api.h"
 
 // A window's close message (the title bar, Alt+F4, taskkill without /F)
 // reaches Qt as a close already; the console's end and the session's do not.

@@ -6,10 +6,7 @@
 //                                 task" of a hung program and taskkill /F do
 // Exit status 1 where no such window shows.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/windows_api.h"
 
 #include <cstdio>
 #include <cwctype>

@@ -7,10 +7,7 @@
 #include "platform/win/single_instance_win.h"
 #include "tests/platform/win/win_check.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/windows_api.h"
 
 #include <cstdio>
 #include <cstring>
