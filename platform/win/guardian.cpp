@@ -2,8 +2,11 @@
 // again (win/guardian_win.cpp), watched through its process handle.
 
 #include "platform/guardian.h"
+#include "platform/guardian_end.h"
 
 #include "platform/win/guardian_win.h"
+
+#include <QWinEventNotifier>
 
 #include <cstdint>
 #include <map>
@@ -82,5 +85,35 @@ bool Guardian::reapIfGone()
 }
 
 void Guardian::reap(int) {}
+
+namespace {
+
+// Its process handle is signalled once it has ended.
+class ProcessEndWatch final : public GuardianEndWatch {
+public:
+    ProcessEndWatch(void *process, std::function<void()> gone) : m_notifier(process)
+    {
+        QObject::connect(&m_notifier, &QWinEventNotifier::activated, this, [gone = std::move(gone)] { gone(); });
+    }
+    void stop() override { m_notifier.setEnabled(false); }
+
+private:
+    QWinEventNotifier m_notifier;
+};
+
+// One whose link is gone already has nothing to wait for.
+class NoWatch final : public GuardianEndWatch {
+public:
+    void stop() override {}
+};
+
+} // namespace
+
+std::unique_ptr<GuardianEndWatch> watchGuardianEnd(const Guardian &guardian, std::function<void()> gone)
+{
+    if (display::win::GuardianLink *link = linkOf(guardian.pid()))
+        return std::make_unique<ProcessEndWatch>(link->process(), std::move(gone));
+    return std::make_unique<NoWatch>();
+}
 
 } // namespace app

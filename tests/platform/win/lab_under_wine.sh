@@ -12,6 +12,8 @@
 #                  and WM_ENDSESSION, as at log-off): the same
 #   killed         the lab's process ended from outside (TerminateProcess, as
 #                  taskkill /F and Task Manager do): the guardian sets it back
+#   guardian-killed  its guardian killed: another takes its place, which
+#                  sets the mode back once the lab is killed too
 #   second-copy    a second start ends at once, the display left alone
 #   calculator     each press of "Калькулятор" starts calc.exe once (the
 #                  prefix's must be a stand-in that writes OHM_CALC_LOG)
@@ -48,13 +50,20 @@ wait_shown() {
     fail "$what: the screen shows $(shown), not $want"
 }
 
+# What the probe says, without the console's carriage returns.
+ask() {
+    local out
+    out=$(wine "$probe" "$@") || return 1
+    printf '%s\n' "${out//$'\r'/}"
+}
+
 # The lab's window: "X Y WIDTH HEIGHT PID" of its client area.
 window=
 start_lab() {
     wine "$lab" &
     lab_pid=$!
     for _ in $(seq 300); do
-        window=$(wine "$probe" ohmlab.exe 2>/dev/null) && return 0
+        window=$(ask ohmlab.exe 2>/dev/null) && return 0
         kill -0 "$lab_pid" 2>/dev/null || fail "the lab ended before its window showed"
         sleep 0.1
     done
@@ -114,6 +123,23 @@ killed)
     wait_lab_end "after it was killed"
     wait_shown "1280x1024 60" "after the lab was killed"
     ;;
+guardian-killed)
+    start_lab
+    wait_shown "1024x768 75" "while the lab runs"
+    first=$(ask ohmlab.exe others)
+    [ -n "$first" ] && [ "${first// /}" = "$first" ] || fail "not one guardian but '$first'"
+    wine "$probe" ohmlab.exe kill "$first" || fail "the guardian $first could not be ended"
+    for _ in $(seq 300); do
+        next=$(ask ohmlab.exe others)
+        [ -n "$next" ] && [ "$next" != "$first" ] && break
+        sleep 0.1
+    done
+    [ -n "$next" ] && [ "$next" != "$first" ] && [ "${next// /}" = "$next" ] || fail "no one guardian took its place: '$next'"
+    say "guardian $first replaced by $next"
+    wine "$probe" ohmlab.exe kill || fail "the lab's process could not be ended"
+    wait_lab_end "after it was killed"
+    wait_shown "1280x1024 60" "after the lab was killed"
+    ;;
 second-copy)
     start_lab
     wait_shown "1024x768 75" "while the lab runs"
@@ -127,7 +153,7 @@ second-copy)
     [ "$status" -eq 0 ] || fail "the second copy ended with status $status"
     [ "$(shown)" = "1024x768 75" ] || fail "the second copy changed the screen to $(shown)"
     kill -0 "$lab_pid" 2>/dev/null || fail "the first copy ended"
-    window=$(wine "$probe" ohmlab.exe) || fail "the first copy's window is gone"
+    window=$(ask ohmlab.exe) || fail "the first copy's window is gone"
     read -r _ _ _ _ now <<<"$window"
     [ "$now" = "$first" ] || fail "a window of process $now in place of the first copy's ($first)"
     click "${close[@]}"
