@@ -14,6 +14,7 @@
 #                  taskkill /F and Task Manager do): the guardian sets it back
 #   guardian-killed  its guardian killed: another takes its place, which
 #                  sets the mode back once the lab is killed too
+#   keep-display   --keep-display: the screen never switched, no guardian started
 #   second-copy    a second start ends at once, the display left alone
 #   calculator     each press of "Калькулятор" starts calc.exe once (the
 #                  prefix's must be a stand-in that writes OHM_CALC_LOG)
@@ -60,7 +61,7 @@ ask() {
 # The lab's window: "X Y WIDTH HEIGHT PID" of its client area.
 window=
 start_lab() {
-    wine "$lab" &
+    wine "$lab" "$@" &
     lab_pid=$!
     for _ in $(seq 300); do
         window=$(ask ohmlab.exe 2>/dev/null) && return 0
@@ -139,6 +140,15 @@ guardian-killed)
     wine "$probe" ohmlab.exe kill || fail "the lab's process could not be ended"
     wait_lab_end "after it was killed"
     wait_shown "1280x1024 60" "after the lab was killed"
+    ;;
+keep-display)
+    start_lab --keep-display
+    [ "$(shown)" = "1280x1024 60" ] || fail "--keep-display switched the screen to $(shown)"
+    others=$(ask ohmlab.exe others)
+    [ -z "$others" ] || fail "a guardian ($others) was started for a screen left alone"
+    click "${close[@]}"
+    wait_lab_end "after Закрыть"
+    [ "$(shown)" = "1280x1024 60" ] || fail "the screen shows $(shown) after Закрыть"
     ;;
 second-copy)
     start_lab
