@@ -4,7 +4,6 @@
 
 #include "platform/win/windows_api.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,22 +24,10 @@ constexpr DWORD kLastWordsWaitMs = 1000;
 // process, the shared one (0: none).
 constexpr int kGuardianArgc = 10;
 
-template <typename T>
-bool parseNumber(const char *text, T &out, bool zeroAllowed)
-{
-    const std::string_view s(text);
-    T value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || (value == 0 && !zeroAllowed))
-        return false;
-    out = value;
-    return true;
-}
-
 bool parseHandle(const char *text, HANDLE &out, bool zeroAllowed)
 {
     std::uint64_t value = 0;
-    if (!parseNumber(text, value, zeroAllowed))
+    if (!app::readNumberArgument(text, value, zeroAllowed))
         return false;
     out = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value));
     DWORD flags = 0;
@@ -116,9 +103,11 @@ int guardianMain(int argc, char **argv)
     HANDLE out = nullptr;
     HANDLE lab = nullptr;
     HANDLE shared = nullptr;
-    if (argc != kGuardianArgc || !isGuardianCall(argc, argv) || !parseNumber(argv[2], saved.size.width, false)
-        || !parseNumber(argv[3], saved.size.height, false) || !parseNumber(argv[4], saved.refreshMilliHz, true)
-        || !parseNumber(argv[5], saved.id, true) || !parseHandle(argv[6], in, false)
+    using app::readNumberArgument;
+    if (argc != kGuardianArgc || !isGuardianCall(argc, argv) || !readNumberArgument(argv[2], saved.size.width, false)
+        || !readNumberArgument(argv[3], saved.size.height, false)
+        || !readNumberArgument(argv[4], saved.refreshMilliHz, true) || !readNumberArgument(argv[5], saved.id, true)
+        || !parseHandle(argv[6], in, false)
         || !parseHandle(argv[7], out, false) || !parseHandle(argv[8], lab, false)
         || !parseHandle(argv[9], shared, true))
         return static_cast<int>(app::GuardianOutcome::BadCall);
