@@ -7,6 +7,7 @@
 #include "platform/win/display_mode_win.h"
 #include "platform/win/guardian_win.h"
 #include "platform/win/single_instance_win.h"
+#include "tests/platform/win/copy_of_self.h"
 #include "tests/platform/win/win_check.h"
 
 #include "platform/win/windows_api.h"
@@ -24,9 +25,7 @@ namespace {
 
 // Set by a case for the guardians it starts: they end without a word.
 constexpr char kSilentVariable[] = "OHM_TEST_SILENT_GUARDIAN";
-// How long a guardian may take to end once the lab has; a bound for a
-// broken test, not a measure.
-constexpr DWORD kEndWaitMs = 30000;
+using wincheck::kEndWaitMs;
 
 std::string text(const Mode &m)
 {
@@ -182,68 +181,16 @@ int labRole()
     return 0;
 }
 
-std::wstring thisProgram()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::wstring(path, n);
-}
-
-// This program started again with `role`: its process, and the first line it
-// writes.
-struct Started {
-    PROCESS_INFORMATION process{};
-    std::string line;
-    bool ok = false;
-};
-
-Started startSelf(const wchar_t *role)
-{
-    Started started;
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0))
-        return started;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring command = L"\"" + thisProgram() + L"\" " + role;
-    started.ok = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                &started.process);
-    CloseHandle(writeEnd);
-    char c = 0;
-    DWORD n = 0;
-    while (started.ok && ReadFile(readEnd, &c, 1, &n, nullptr) && n == 1 && c != '\n')
-        started.line.push_back(c);
-    CloseHandle(readEnd);
-    return started;
-}
-
-void finish(Started &started)
-{
-    if (!started.ok)
-        return;
-    WaitForSingleObject(started.process.hProcess, kEndWaitMs);
-    CloseHandle(started.process.hThread);
-    CloseHandle(started.process.hProcess);
-    started.ok = false;
-}
-
 // The mode as a process that did not switch it itself sees it: Wine keeps a
 // switching process's own last request as the mode shown.
 Mode seenAfresh()
 {
-    Started shown = startSelf(L"shown");
+    const wincheck::Copy shown(L"shown");
     Mode mode;
     unsigned w = 0, h = 0;
     unsigned long hz = 0;
     if (std::sscanf(shown.line.c_str(), "%u %u %lu", &w, &h, &hz) == 3)
         mode = {{std::uint16_t(w), std::uint16_t(h)}, std::uint32_t(hz)};
-    finish(shown);
     return mode;
 }
 
@@ -258,7 +205,7 @@ int shownRole()
 void killedRestores()
 {
     const Mode saved = seenAfresh();
-    Started lab = startSelf(L"lab");
+    const wincheck::Copy lab(L"lab");
     WCHECK(lab.ok);
     if (!lab.ok)
         return;
@@ -268,8 +215,7 @@ void killedRestores()
     WCHECK(guardian);
     WCHECK(at1024x768());
 
-    TerminateProcess(lab.process.hProcess, 1);
-    finish(lab);
+    lab.kill();
     if (guardian) {
         WCHECK(endOf(guardian) == int(GuardianOutcome::Restored));
         CloseHandle(guardian);

@@ -5,6 +5,7 @@
 // program started again.
 
 #include "platform/win/single_instance_win.h"
+#include "tests/platform/win/copy_of_self.h"
 #include "tests/platform/win/win_check.h"
 
 #include "platform/win/windows_api.h"
@@ -17,70 +18,12 @@ using display::win::SessionLock;
 
 namespace {
 
-constexpr DWORD kEndWaitMs = 30000;
+using wincheck::Copy;
+using wincheck::kEndWaitMs;
 
 std::wstring testLock(const wchar_t *which) { return display::win::sessionLockName(std::wstring(L"-test-") + which); }
 
-std::wstring thisProgram()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::wstring(path, n);
-}
-
-// Another copy: this program started again with `role` and a lock's name.
-// It lives until its standard input closes, or until it is killed.
-struct Copy {
-    PROCESS_INFORMATION process{};
-    HANDLE input = nullptr;
-    std::string line; // the first it writes
-    bool ok = false;
-
-    Copy(const wchar_t *role, const std::wstring &lock)
-    {
-        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        HANDLE outRead = nullptr, outWrite = nullptr, inRead = nullptr;
-        if (!CreatePipe(&outRead, &outWrite, &inherited, 0) || !CreatePipe(&inRead, &input, &inherited, 0))
-            return;
-        SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = outWrite;
-        startup.hStdInput = inRead;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        std::wstring command = L"\"" + thisProgram() + L"\" " + role + L" " + lock;
-        ok = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-        CloseHandle(outWrite);
-        CloseHandle(inRead);
-        char c = 0;
-        DWORD n = 0;
-        while (ok && ReadFile(outRead, &c, 1, &n, nullptr) && n == 1 && c != '\n') {
-            if (c != '\r')
-                line.push_back(c);
-        }
-        CloseHandle(outRead);
-    }
-    void kill() const
-    {
-        if (ok) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, kEndWaitMs);
-        }
-    }
-    ~Copy()
-    {
-        if (input)
-            CloseHandle(input);
-        if (ok) {
-            if (WaitForSingleObject(process.hProcess, kEndWaitMs) != WAIT_OBJECT_0)
-                TerminateProcess(process.hProcess, 1);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-    }
-};
+std::wstring copyArguments(const wchar_t *role, const std::wstring &lock) { return std::wstring(role) + L" " + lock; }
 
 DWORD WINAPI readInputToEnd(void *mainThread)
 {
@@ -179,7 +122,7 @@ void otherCopyRefused()
     const std::wstring name = testLock(L"other");
     const SessionLock mine(name);
     WCHECK(mine.held());
-    const Copy copy(L"hold", name);
+    const Copy copy(copyArguments(L"hold", name));
     WCHECK2(copy.line == "refused", copy.line);
 }
 
@@ -187,7 +130,7 @@ void otherCopyRefused()
 void windowBroughtToFront()
 {
     const std::wstring name = testLock(L"window");
-    const Copy holder(L"hold", name);
+    const Copy holder(copyArguments(L"hold", name));
     const HWND window = windowOf(holder.line);
     WCHECK2(window, holder.line);
     const SessionLock second(name, 0);
@@ -203,7 +146,7 @@ void windowBroughtToFront()
 void foreignWindowIgnored()
 {
     const std::wstring name = testLock(L"foreign");
-    const Copy holder(L"hold-foreign", name);
+    const Copy holder(copyArguments(L"hold-foreign", name));
     WCHECK2(windowOf(holder.line), holder.line);
     const SessionLock second(name, 0);
     WCHECK(!second.held());
@@ -214,7 +157,7 @@ void foreignWindowIgnored()
 void killedHolderGone()
 {
     const std::wstring name = testLock(L"killed");
-    const Copy holder(L"hold", name);
+    const Copy holder(copyArguments(L"hold", name));
     WCHECK2(windowOf(holder.line), holder.line);
     holder.kill();
     const SessionLock next(name, 0);
@@ -238,7 +181,7 @@ void deadHolderWaitedFor()
     const std::wstring name = testLock(L"dead");
     HANDLE guardianHeld = nullptr;
     {
-        const Copy holder(L"hold", name);
+        const Copy holder(copyArguments(L"hold", name));
         WCHECK2(windowOf(holder.line), holder.line);
         guardianHeld = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
         WCHECK(guardianHeld);
