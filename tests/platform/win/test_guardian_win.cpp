@@ -104,35 +104,29 @@ void neverListens()
     WCHECK(!link);
 }
 
-// The lab restores the mode itself and says so: the guardian just ends.
+// Released, the guardian just ends and leaves the screen as it is: back
+// where the lab restored first, at the lab's mode where it did not.
 void released()
 {
-    const Mode saved = display::win::shownMode();
-    auto link = GuardianLink::start(saved);
-    WCHECK(link);
-    if (!link)
-        return;
-    display::win::changeDisplaySize(1024, 768);
-    WCHECK(at1024x768());
-    display::win::restoreMode(saved);
-    link->release();
-    WCHECK(link->outcome() == GuardianOutcome::Released);
-    WCHECK2(sameMode(display::win::shownMode(), saved), text(display::win::shownMode()));
-}
-
-// Released with the lab's mode still shown: the guardian does not touch it.
-void releasedLeavesAlone()
-{
-    const Mode saved = display::win::shownMode();
-    auto link = GuardianLink::start(saved);
-    WCHECK(link);
-    if (!link)
-        return;
-    display::win::changeDisplaySize(1024, 768);
-    link->release();
-    WCHECK(link->outcome() == GuardianOutcome::Released);
-    WCHECK(at1024x768());
-    display::win::restoreMode(saved);
+    for (const bool restoredFirst : {true, false}) {
+        const std::string row = restoredFirst ? "restored first" : "not restored";
+        const Mode saved = display::win::shownMode();
+        auto link = GuardianLink::start(saved);
+        WCHECK2(link, row);
+        if (!link)
+            return;
+        display::win::changeDisplaySize(1024, 768);
+        WCHECK2(at1024x768(), row);
+        if (restoredFirst)
+            display::win::restoreMode(saved);
+        link->release();
+        WCHECK2(link->outcome() == GuardianOutcome::Released, row);
+        if (restoredFirst)
+            WCHECK2(sameMode(display::win::shownMode(), saved), row + ": " + text(display::win::shownMode()));
+        else
+            WCHECK2(at1024x768(), row);
+        display::win::restoreMode(saved);
+    }
 }
 
 // The pipe closes without the word (the lab never restored): the guardian
@@ -242,7 +236,6 @@ int main(int argc, char **argv)
                              {"noProgram", noProgram},
                              {"neverListens", neverListens},
                              {"released", released},
-                             {"releasedLeavesAlone", releasedLeavesAlone},
                              {"droppedRestores", droppedRestores},
                              {"killedRestores", killedRestores}},
                             argc > 1 ? argv[1] : nullptr);
