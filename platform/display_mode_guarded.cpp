@@ -1,9 +1,9 @@
 #include "platform/display_mode_guarded.h"
 
 #include "platform/guardian.h"
+#include "platform/guardian_end.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,23 +113,20 @@ void GuardedDisplayMode::startGuardian()
 
 void GuardedDisplayMode::watchGuardian()
 {
-    // Its end of the socket closes only as it ends: the notice comes then.
     // Before the application object exists nothing can watch; a guardian
     // that dies meanwhile is noticed once something can.
     if (!m_guardian || !QCoreApplication::instance())
         return;
-    m_guardianWatch = std::make_unique<QSocketNotifier>(m_guardian->socket(), QSocketNotifier::Read);
-    QObject::connect(m_guardianWatch.get(), &QSocketNotifier::activated, m_guardianWatch.get(),
-                     [this] { guardianGone(); });
+    m_guardianWatch = app::watchGuardianEnd(*m_guardian, [this] { guardianGone(); });
 }
 
 void GuardedDisplayMode::guardianGone()
 {
     if (!m_guardian || !m_guardian->reapIfGone())
         return;
-    // This notifier is the caller: off now, so that it never watches the
-    // closed socket, and deleted once it has returned.
-    m_guardianWatch->setEnabled(false);
+    // This watch is the caller: off now, so that it never watches what has
+    // ended, and deleted once it has returned.
+    m_guardianWatch->stop();
     m_guardianWatch.release()->deleteLater();
     m_guardian.reset();
     if (m_switched)

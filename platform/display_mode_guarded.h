@@ -25,10 +25,9 @@
 #include <string>
 #include <sys/types.h>
 
-class QSocketNotifier;
-
 namespace app {
 class Guardian;
+class GuardianEndWatch;
 }
 
 namespace display {
@@ -80,7 +79,7 @@ private:
     std::optional<ScreenSize> m_asked; // the size switchTo() was asked for, while m_saved is held
     bool m_switched = false; // a switch of ours is in effect, watched over
     std::unique_ptr<app::Guardian> m_guardian;
-    std::unique_ptr<QSocketNotifier> m_guardianWatch;
+    std::unique_ptr<app::GuardianEndWatch> m_guardianWatch;
 };
 
 } // namespace display

@@ -12,10 +12,12 @@
 
 #include "platform/display_mode.h"
 
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <sys/types.h>
 
@@ -92,8 +94,28 @@ private:
 // `restore` unless the word came first. The decision alone, for tests.
 GuardianOutcome watchOver(int socket, const std::function<void()> &restore);
 
+// A whole number the lab handed on as an argument: all of `text`, and 0 only
+// where `zeroAllowed`.
+template <typename T>
+bool readNumberArgument(const char *text, T &out, bool zeroAllowed)
+{
+    const std::string_view s(text);
+    T value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || (value == 0 && !zeroAllowed))
+        return false;
+    out = value;
+    return true;
+}
+
 // What both programs are given: `WIDTH HEIGHT MILLIHZ MODE-ID DISPLAY`.
 bool readGuardianArguments(int argc, char **argv, display::Mode &mode, std::string &displayName);
+
+// Where the guardian is the lab's own program started again (Windows, whose
+// lab is one file): its exit status when this start of the program is the
+// guardian's, and nothing when it is the lab's. Always nothing where the
+// guardian is a program of its own.
+std::optional<int> guardianRole(int argc, char **argv);
 
 // The guardian program, with the lab's socket as descriptor kGuardianFd and
 // the restoring program open as kRestorerFd.

@@ -28,6 +28,10 @@ OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES openbox git"
 # server and a window manager.
 OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES orca speech-dispatcher openbox"
 
+# And Wine, which runs the Windows platform's small test programs on a
+# private Xorg server.
+OHM_TEST_PACKAGES="$OHM_TEST_PACKAGES wine wine64"
+
 # And for the Windows build (./build-windows.sh, the Windows leg of the
 # suite): MinGW-w64 with the posix thread model, dpkg-source for Qt's source
 # package, Wine to run the tests, NSIS for the installer, a headless X server

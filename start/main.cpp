@@ -3,6 +3,7 @@
 #include "platform/display_mode.h"
 #include "platform/display_mode_guarded.h"
 #include "platform/font_config.h"
+#include "platform/guardian.h"
 #include "platform/message_language.h"
 #include "platform/start_display.h"
 #include "platform/termination.h"
@@ -20,6 +21,10 @@
 
 int main(int argc, char **argv)
 {
+    // Started again as the display's guardian, where that is this program.
+    if (const std::optional<int> status = app::guardianRole(argc, argv))
+        return *status;
+
     const app::Options options = app::parseOptions(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
     const bool english = app::englishMessages();
     if (options.action == app::Options::Action::Refuse) {
@@ -80,6 +85,7 @@ int main(int argc, char **argv)
         return *end;
     }
     display.applicationStarted();
+    app::restoreWhenSessionEnds(display);
 
     application.setApplicationName(app::applicationTitle());
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it

@@ -4,9 +4,9 @@
 #include "window/lab_application.h"
 #include "window/widgets/picture_box.h"
 #include "bench/slide.h"
+#include "platform/tick_count.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,12 +23,8 @@ void TForm1::waitForEvents(int ms)
 
 void TForm1::setPauseClock(std::function<quint32()> now, std::function<void(int)> wait)
 {
-    if (!now) {
-        now = [] {
-            static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
-            return quint32(clock.elapsed()); // wraps like a 32-bit millisecond counter
-        };
-    }
+    if (!now)
+        now = [] { return quint32(app::tickCountMs()); }; // the system's tick count, wrapping at 2^32
     if (!wait)
         wait = &TForm1::waitForEvents;
     m_now = std::move(now);

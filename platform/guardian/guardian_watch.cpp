@@ -4,7 +4,6 @@
 #include "platform/guardian.h"
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,22 +18,6 @@
 extern char **environ;
 
 namespace app {
-
-namespace {
-
-template <typename T>
-bool parseNumber(const char *text, T &out, bool zeroAllowed)
-{
-    const std::string_view s(text);
-    T value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || (value == 0 && !zeroAllowed))
-        return false;
-    out = value;
-    return true;
-}
-
-} // namespace
 
 GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
 {
@@ -65,8 +48,8 @@ GuardianOutcome watchOver(int socket, const std::function<void()> &restore)
 
 bool readGuardianArguments(int argc, char **argv, display::Mode &mode, std::string &displayName)
 {
-    if (argc != 6 || !parseNumber(argv[1], mode.size.width, false) || !parseNumber(argv[2], mode.size.height, false)
-        || !parseNumber(argv[3], mode.refreshMilliHz, true) || !parseNumber(argv[4], mode.id, true))
+    if (argc != 6 || !app::readNumberArgument(argv[1], mode.size.width, false) || !app::readNumberArgument(argv[2], mode.size.height, false)
+        || !app::readNumberArgument(argv[3], mode.refreshMilliHz, true) || !app::readNumberArgument(argv[4], mode.id, true))
         return false;
     displayName = argv[5];
     return true;

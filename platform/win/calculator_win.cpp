@@ -6,6 +6,7 @@ namespace app {
 
 void launchCalculator()
 {
+    // No verb, no arguments, no folder; shown normally and not waited for.
     ::ShellExecuteA(nullptr, nullptr, "calc.exe", nullptr, nullptr, SW_SHOWNORMAL);
 }
 

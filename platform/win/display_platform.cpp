@@ -17,6 +17,16 @@ public:
     }
 
     void setSize(quint16 width, quint16 height) override { win::changeDisplaySize(width, height); }
+
+    bool switches(std::uint16_t width, std::uint16_t height) const override
+    {
+        const win::Size now = win::primaryScreenSize();
+        return (now.width != width || now.height != height) && win::offersSize(width, height);
+    }
+
+    Mode currentMode() const override { return win::shownMode(); }
+
+    void restore(const Mode &mode) override { win::restoreMode(mode); }
 };
 
 } // namespace
@@ -30,8 +40,9 @@ std::unique_ptr<DisplayMode> createPlatformDisplayMode()
     return createFixedDisplayMode();
 }
 
-// The system call needs no connection, and the lab restores the size itself.
-std::unique_ptr<DisplayMode> openDisplayMode(const std::string &) { return nullptr; }
+// The system call needs no connection: the mode can be set back from
+// anywhere, at exit too.
+std::unique_ptr<DisplayMode> openDisplayMode(const std::string &) { return std::make_unique<WindowsDisplayMode>(); }
 
 void exitQuietlyOnBrokenConnection() {}
 

@@ -1,6 +1,8 @@
 #include "platform/single_instance.h"
 
-// Windows has no lock yet: every copy runs.
+// On Windows the one-copy lock is a section of the session's namespace,
+// taken by the start (win/single_instance_win.h); this lock of folders and
+// files is not used there.
 
 namespace app {
 

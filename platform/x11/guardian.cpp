@@ -74,6 +74,9 @@ std::vector<std::string> guardianCandidates()
     return paths;
 }
 
+// The guardian is ohmlab-guardian, a program of its own.
+std::optional<int> guardianRole(int, char **) { return std::nullopt; }
+
 std::string restorerBeside(const std::string &guardian) { return parentOf(guardian) + "/ohmlab-restore"; }
 
 std::optional<std::string> findGuardian()

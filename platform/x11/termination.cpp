@@ -100,4 +100,6 @@ void closeWhenDestroyedFromOutside(QWidget *window)
         new DestroyWatch(window);
 }
 
+void restoreWhenSessionEnds(display::GuardedDisplayMode &) {}
+
 } // namespace app
