@@ -12,6 +12,9 @@
 #                  and WM_ENDSESSION, as at log-off): the same
 #   killed         the lab's process ended from outside (TerminateProcess, as
 #                  taskkill /F and Task Manager do): the guardian sets it back
+#   killed-by-name the lab killed by its image name (taskkill /F /IM
+#                  ohmlab.exe): the guardian, under a name of its own, sets
+#                  it back
 #   guardian-killed  its guardian killed: another takes its place, which
 #                  sets the mode back once the lab is killed too
 #   keep-display   --keep-display: the screen never switched, no guardian started
@@ -123,6 +126,15 @@ killed)
     wine "$probe" ohmlab.exe kill || fail "the lab's process could not be ended"
     wait_lab_end "after it was killed"
     wait_shown "1280x1024 60" "after the lab was killed"
+    ;;
+killed-by-name)
+    start_lab
+    wait_shown "1024x768 75" "while the lab runs"
+    guardian=$(ask ohmlab.exe others)
+    [ -n "$guardian" ] || fail "no guardian runs"
+    wine taskkill /F /IM ohmlab.exe >/dev/null 2>&1
+    wait_lab_end "after taskkill /F /IM"
+    wait_shown "1280x1024 60" "after taskkill /F /IM"
     ;;
 guardian-killed)
     start_lab
