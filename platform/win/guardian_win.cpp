@@ -84,8 +84,8 @@ bool isImageName(const std::wstring &name)
     return true;
 }
 
-// Those a killed lab left behind. A running guardian's cannot be deleted and
-// stays.
+// Those an earlier lab left behind. A running guardian's cannot be deleted
+// and stays.
 void removeStaleImages(const std::wstring &folder)
 {
     WIN32_FIND_DATAW found;
@@ -329,7 +329,8 @@ GuardianLink::~GuardianLink()
     closeHandle(pipe);
     HANDLE process = m_process;
     closeHandle(process);
-    // Fails while it still runs (restoring): the next start removes it then.
+    // Fails while it still runs, and for a link while the lab runs (the
+    // same file): the next switch removes it then.
     if (!m_image.empty())
         DeleteFileW(m_image.c_str());
 }
