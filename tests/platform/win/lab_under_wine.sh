@@ -14,7 +14,7 @@
 #                  taskkill /F and Task Manager do): the guardian sets it back
 #   killed-by-name the lab killed by its image name (taskkill /F /IM
 #                  ohmlab.exe): the guardian, under a name of its own, sets
-#                  it back
+#                  it back; an earlier guardian's file gone at the switch
 #   guardian-killed  its guardian killed: another takes its place, which
 #                  sets the mode back once the lab is killed too
 #   keep-display   --keep-display: the screen never switched, no guardian started
@@ -128,8 +128,15 @@ killed)
     wait_shown "1280x1024 60" "after the lab was killed"
     ;;
 killed-by-name)
+    # What an earlier lab's guardian left behind goes at the switch; only
+    # its own names.
+    temp=$(winepath -u "$(wine cmd /c 'echo %TEMP%' | tr -d '\r')") && [ -d "$temp" ] || fail "no temporary folder"
+    echo stale >"$temp/ohmlab-guardian-99999-1.exe"
+    echo other >"$temp/ohmlab-guardian-other.exe"
     start_lab
     wait_shown "1024x768 75" "while the lab runs"
+    [ ! -e "$temp/ohmlab-guardian-99999-1.exe" ] || fail "an earlier guardian's file stayed"
+    [ -e "$temp/ohmlab-guardian-other.exe" ] || fail "a file of another name was removed"
     guardian=$(ask ohmlab.exe others)
     [ -n "$guardian" ] || fail "no guardian runs"
     wine taskkill /F /IM ohmlab.exe >/dev/null 2>&1
