@@ -57,6 +57,65 @@ void closeHandle(HANDLE &handle)
     handle = nullptr;
 }
 
+// The guardian runs under a name of its own, so that killing the lab by its
+// image name (taskkill /F /IM ohmlab.exe) leaves the guardian: a hard link of
+// this program, or a copy where none can be made (another volume), in the
+// user's own temporary folder, as ohmlab-guardian-<lab's pid>-<n>.exe.
+constexpr wchar_t kImagePrefix[] = L"ohmlab-guardian-";
+
+std::wstring temporaryFolder()
+{
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    return n > 0 && n <= MAX_PATH ? std::wstring(temp, n) : std::wstring();
+}
+
+bool isImageName(const std::wstring &name)
+{
+    const std::wstring prefix(kImagePrefix);
+    const std::wstring suffix(L".exe");
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0
+        || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+        if ((name[i] < L'0' || name[i] > L'9') && name[i] != L'-')
+            return false;
+    }
+    return true;
+}
+
+// Those an earlier lab left behind. A running guardian's cannot be deleted
+// and stays.
+void removeStaleImages(const std::wstring &folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + kImagePrefix + L"*.exe").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isImageName(found.cFileName))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Empty where neither a link nor a copy can be made: the guardian then runs
+// as `program` itself.
+std::wstring makeImage(const std::wstring &program)
+{
+    static unsigned made = 0;
+    const std::wstring folder = temporaryFolder();
+    if (folder.empty())
+        return {};
+    removeStaleImages(folder);
+    const std::wstring image =
+        folder + kImagePrefix + number(GetCurrentProcessId()) + L"-" + number(++made) + L".exe";
+    // Both fail where the name is taken: only a file made here is run.
+    if (CreateHardLinkW(image.c_str(), program.c_str(), nullptr) || CopyFileW(program.c_str(), image.c_str(), TRUE))
+        return image;
+    return {};
+}
+
 // What the lab writes, read on a thread of its own until its end closes.
 struct Listener {
     HANDLE pipe = nullptr;
@@ -124,12 +183,12 @@ int guardianMain(int argc, char **argv)
     if (!thread)
         return static_cast<int>(app::GuardianOutcome::BadCall);
 
-    // Listening: the lab may switch now.
+    // Listening: the lab may switch now. Where it cannot hear that, it has
+    // died meanwhile, perhaps with the mode switched already (a guardian
+    // started in place of one that died): watch over it all the same.
     DWORD written = 0;
-    const bool told = WriteFile(out, &app::kReadyByte, 1, &written, nullptr) && written == 1;
+    WriteFile(out, &app::kReadyByte, 1, &written, nullptr);
     closeHandle(out);
-    if (!told)
-        return static_cast<int>(app::GuardianOutcome::BadCall);
 
     HANDLE ends[2] = {thread, lab};
     const DWORD first = WaitForMultipleObjects(2, ends, FALSE, INFINITE);
@@ -150,9 +209,15 @@ std::unique_ptr<GuardianLink> GuardianLink::start(const Mode &saved, void *share
 {
     if (saved.size.width == 0 || saved.size.height == 0)
         return nullptr;
-    const std::wstring path = program.empty() ? thisProgram() : program;
-    if (path.empty())
+    const std::wstring lab = program.empty() ? thisProgram() : program;
+    if (lab.empty())
         return nullptr;
+    std::wstring image = makeImage(lab);
+    const std::wstring path = image.empty() ? lab : image;
+    const auto removeImage = [&image] {
+        if (!image.empty())
+            DeleteFileW(image.c_str());
+    };
 
     // Two pipes, each with the guardian's end inheritable and the lab's not.
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -174,6 +239,7 @@ std::unique_ptr<GuardianLink> GuardianLink::start(const Mode &saved, void *share
         || (shared && !DuplicateHandle(GetCurrentProcess(), shared, GetCurrentProcess(), &sharedCopy, 0, TRUE,
                                        DUPLICATE_SAME_ACCESS))) {
         closeAll();
+        removeImage();
         return nullptr;
     }
 
@@ -217,10 +283,12 @@ std::unique_ptr<GuardianLink> GuardianLink::start(const Mode &saved, void *share
     closeHandle(sharedCopy);
     if (!created) {
         closeAll();
+        removeImage();
         return nullptr;
     }
     CloseHandle(started.hThread);
-    std::unique_ptr<GuardianLink> link(new GuardianLink(started.hProcess, started.dwProcessId, toGuardianWrite));
+    std::unique_ptr<GuardianLink> link(
+        new GuardianLink(started.hProcess, started.dwProcessId, toGuardianWrite, std::move(image)));
     toGuardianWrite = nullptr;
 
     // Switch only once it listens: a guardian that cannot run ends without a
@@ -261,6 +329,10 @@ GuardianLink::~GuardianLink()
     closeHandle(pipe);
     HANDLE process = m_process;
     closeHandle(process);
+    // Fails while it still runs, and for a link while the lab runs (the
+    // same file): the next switch removes it then.
+    if (!m_image.empty())
+        DeleteFileW(m_image.c_str());
 }
 
 void GuardianLink::release()

@@ -7,7 +7,8 @@
 // lab writes kDoneWord once it has restored the mode itself. The guardian
 // also holds the lab's process handle: when that process ends, or its pipe
 // closes, without the word, it sets the saved mode back (Task Manager,
-// taskkill /F, a crash).
+// taskkill /F, a crash). It runs from a link or copy of the program under a
+// name of its own, so that taskkill /F /IM ohmlab.exe leaves it running.
 
 #include "platform/display_mode.h"
 #include "platform/guardian.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace display::win {
 
@@ -61,12 +63,16 @@ public:
     std::optional<app::GuardianOutcome> outcome() const { return m_outcome; }
 
 private:
-    GuardianLink(void *process, unsigned long pid, void *pipe) : m_process(process), m_pid(pid), m_pipe(pipe) {}
+    GuardianLink(void *process, unsigned long pid, void *pipe, std::wstring image)
+        : m_process(process), m_pid(pid), m_pipe(pipe), m_image(std::move(image))
+    {
+    }
     void wait(unsigned long ms);
 
     void *m_process;
     unsigned long m_pid;
     void *m_pipe; // the lab's end, written with the word
+    std::wstring m_image; // the guardian's own file, made for it; empty: the lab's
     std::optional<app::GuardianOutcome> m_outcome;
 };
 

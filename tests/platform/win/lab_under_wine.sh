@@ -12,6 +12,9 @@
 #                  and WM_ENDSESSION, as at log-off): the same
 #   killed         the lab's process ended from outside (TerminateProcess, as
 #                  taskkill /F and Task Manager do): the guardian sets it back
+#   killed-by-name the lab killed by its image name (taskkill /F /IM
+#                  ohmlab.exe): the guardian, under a name of its own, sets
+#                  it back; an earlier guardian's file gone at the switch
 #   guardian-killed  its guardian killed: another takes its place, which
 #                  sets the mode back once the lab is killed too
 #   keep-display   --keep-display: the screen never switched, no guardian started
@@ -123,6 +126,22 @@ killed)
     wine "$probe" ohmlab.exe kill || fail "the lab's process could not be ended"
     wait_lab_end "after it was killed"
     wait_shown "1280x1024 60" "after the lab was killed"
+    ;;
+killed-by-name)
+    # What an earlier lab's guardian left behind goes at the switch; only
+    # its own names.
+    temp=$(winepath -u "$(wine cmd /c 'echo %TEMP%' | tr -d '\r')") && [ -d "$temp" ] || fail "no temporary folder"
+    echo stale >"$temp/ohmlab-guardian-99999-1.exe"
+    echo other >"$temp/ohmlab-guardian-other.exe"
+    start_lab
+    wait_shown "1024x768 75" "while the lab runs"
+    [ ! -e "$temp/ohmlab-guardian-99999-1.exe" ] || fail "an earlier guardian's file stayed"
+    [ -e "$temp/ohmlab-guardian-other.exe" ] || fail "a file of another name was removed"
+    guardian=$(ask ohmlab.exe others)
+    [ -n "$guardian" ] || fail "no guardian runs"
+    wine taskkill /F /IM ohmlab.exe >/dev/null 2>&1
+    wait_lab_end "after taskkill /F /IM"
+    wait_shown "1280x1024 60" "after taskkill /F /IM"
     ;;
 guardian-killed)
     start_lab

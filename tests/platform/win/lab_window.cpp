@@ -5,7 +5,8 @@
 //   lab_window.exe PROGRAM kill   ends that process as Task Manager's "End
 //                                 task" of a hung program and taskkill /F do
 //   lab_window.exe PROGRAM others prints the ids of the program's other
-//                                 processes (its guardian's), or nothing
+//                                 processes (its guardian's), or nothing; the
+//                                 guardian's may be named STEM-guardian-<pid>-<n>.exe
 //   lab_window.exe PROGRAM kill PID   ends that process of the program
 // Exit status 1 where no such window shows.
 
@@ -63,7 +64,19 @@ BOOL CALLBACK visit(HWND candidate, LPARAM data)
     return FALSE;
 }
 
-std::vector<DWORD> processesOf(const std::wstring &program)
+// A guardian started from its own file, "ohmlab-guardian-<pid>-<n>.exe",
+// for the process `lab`; any lab's where `lab` is 0.
+bool isGuardianOf(const std::wstring &name, const std::wstring &program, DWORD lab)
+{
+    const auto dot = program.rfind(L'.');
+    std::wstring prefix = program.substr(0, dot) + L"-guardian-";
+    if (lab != 0)
+        prefix += std::to_wstring(lab) + L"-";
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0
+           && name.size() >= 4 && name.compare(name.size() - 4, 4, L".exe") == 0;
+}
+
+std::vector<DWORD> processesOf(const std::wstring &program, bool withGuardians = false, DWORD lab = 0)
 {
     std::vector<DWORD> pids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -72,7 +85,8 @@ std::vector<DWORD> processesOf(const std::wstring &program)
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (lower(entry.szExeFile) == program)
+        const std::wstring name = lower(entry.szExeFile);
+        if (name == program || (withGuardians && isGuardianOf(name, program, lab)))
             pids.push_back(entry.th32ProcessID);
     }
     CloseHandle(snapshot);
@@ -100,7 +114,7 @@ int main(int argc, char **argv)
         search.program.push_back(static_cast<wchar_t>(std::towlower(static_cast<unsigned char>(*c))));
     if (argc == 4) {
         const DWORD pid = std::strtoul(argv[3], nullptr, 10);
-        for (DWORD candidate : processesOf(search.program)) {
+        for (DWORD candidate : processesOf(search.program, true)) {
             if (candidate == pid)
                 return kill(pid) ? 0 : 1;
         }
@@ -115,7 +129,7 @@ int main(int argc, char **argv)
         return kill(search.pid) ? 0 : 1;
     if (action == "others") {
         std::string line;
-        for (DWORD pid : processesOf(search.program)) {
+        for (DWORD pid : processesOf(search.program, true, search.pid)) {
             if (pid == search.pid)
                 continue;
             if (!line.empty())
