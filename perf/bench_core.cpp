@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QPainter>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,6 +137,38 @@ void BM_copy_bitmap_memcpy(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// The same bitmap put on the screen whole by a bare window of its size: the
+// least a repaint of the whole bench costs on this platform, for scale only.
+class BitmapWindow : public QWidget {
+public:
+    explicit BitmapWindow(QImage bitmap) : m_bitmap(std::move(bitmap)) { setFixedSize(m_bitmap.size()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_bitmap);
+    }
+
+private:
+    QImage m_bitmap;
+};
+
+void BM_copy_bitmap_to_screen(benchmark::State &state)
+{
+    BitmapWindow window(benchSizedBitmap());
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    window.show();
+    for (int i = 0; i < 50 && !window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.update();
+        QCoreApplication::sendPostedEvents();
+        benchmark::ClobberMemory();
+    }
+}
+
 // Two other ways of copying the same bitmap, shown for scale only.
 void BM_copy_bitmap_QImage_copy(benchmark::State &state)
 {
@@ -203,6 +237,7 @@ BENCHMARK(BM_paint_st)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_paint_st_repainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_diagram_key)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copy_bitmap_memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_copy_bitmap_to_screen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copy_bitmap_QImage_copy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copy_bitmap_drawImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_readNumber)->Unit(benchmark::kNanosecond);
@@ -319,6 +354,9 @@ int main(int argc, char **argv)
                 repainted * 1e6, qPrintable(platform), copy * 1e6);
     if (paint > 0)
         std::printf("paint_st alone %.1f us, ratio %.2f\n", paint * 1e6, paint / copy);
+    if (const double screen = reporter.seconds("BM_copy_bitmap_to_screen"); screen > 0)
+        std::printf("the same bitmap put on the screen whole by a bare window %.1f us: paint_st with its repaint %.2f of it\n",
+                    screen * 1e6, repainted / screen);
     if (const double key = reporter.seconds("BM_diagram_key"); key > 0)
         std::printf("not part of paint_st: the diagram's see-through view, worked out only when the diagram changes, %.1f us\n",
                     key * 1e6);

@@ -73,7 +73,11 @@ int main(int argc, char **argv)
         display.switchTo(labMode);
     screen.close();
 
-    fontConfig.wait();
+    // The font reading looks at the environment: it ends first wherever the
+    // environment may change before the toolkit has started, and otherwise
+    // goes on beside the toolkit's start.
+    if (!start::environmentStaysWhileToolkitStarts(scale, start::processEnvironment()))
+        fontConfig.wait();
     start::ScaleVariables variables(scale.variables);
     app::LabApplication::installMessageFilter();
     app::LabApplication application(argc, argv);
@@ -91,6 +95,7 @@ int main(int argc, char **argv)
     application.setDesktopFileName(QStringLiteral(OHM_APP_ID)); // Wayland matches the window to its entry by it
     application.setQuitOnLastWindowClosed(false); // closing Form1 ends the loop itself
 
+    fontConfig.wait(); // before the first font
     if (!app::LabApplication::installFonts()) {
         display.restoreSaved();
         return 1; // the error box has said which font is missing

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace start {
 
@@ -215,6 +216,21 @@ QByteArray noteLine(const Note &note, bool english)
         break;
     }
     return "ohmlab: " + note.values + (english ? " ignored: not a usable scale" : " не учтено: непригодный масштаб");
+}
+
+bool environmentStaysWhileToolkitStarts(const StartScale &scale, const Environment &environment)
+{
+    if (!scale.variables.empty())
+        return false;
+    // The startup notice's id, which the toolkit takes out; the theme named;
+    // everything it finds the desktop by; a sandbox, where it takes the portal's theme.
+    static constexpr const char *kChangedOrThemed[] = {"DESKTOP_STARTUP_ID", "QT_QPA_PLATFORMTHEME",
+                                                       "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION",
+                                                       "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION", "SNAP", "FLATPAK_ID"};
+    return std::none_of(std::begin(kChangedOrThemed), std::end(kChangedOrThemed), [&](const char *name) {
+        const std::optional<QByteArray> value = environment(name);
+        return value && !value->isEmpty();
+    });
 }
 
 double toolkitFactorFor(double scale, double platformRatio)

@@ -56,6 +56,13 @@ QByteArray noteLine(const Note &note, bool english);
 StartScale chooseStartScale(const std::optional<display::ScreenReading> &screen, const Environment &environment,
                             bool switchesMode = true);
 
+// Whether the environment stays as it is from now until the application
+// object has been made: no scale variables of ours to set, and nothing the
+// toolkit is known to change while it starts. It takes DESKTOP_STARTUP_ID
+// out, and a desktop's theme (one named, or found from the desktop) may set
+// variables of its own; only with its own plain theme does it set none.
+bool environmentStaysWhileToolkitStarts(const StartScale &scale, const Environment &environment);
+
 // The toolkit's own factor (QT_SCALE_FACTOR) that turns the factor the
 // platform applies by itself into `scale`.
 double toolkitFactorFor(double scale, double platformRatio);

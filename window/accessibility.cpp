@@ -683,7 +683,10 @@ int benchDrawn(QWidget *form, const bench::BenchState &state)
     if (!shown)
         return 0;
 
-    const QString wordsBefore = bench::stateText(shown->view());
+    // The bench's words are made for a reader only: with none listening,
+    // a redraw makes none (a reader that comes later asks for them).
+    const bool listened = QAccessible::isActive();
+    const QString wordsBefore = listened ? bench::stateText(shown->view()) : QString();
     const int switchOn = state.switch_on == 1 ? 1 : 0;
     if (switchOn != shown->switchOn) {
         shown->switchOn = switchOn;
@@ -706,7 +709,7 @@ int benchDrawn(QWidget *form, const bench::BenchState &state)
             announceReading(needle, divisions);
         }
     }
-    if (wordsBefore != bench::stateText(shown->view()))
+    if (listened && wordsBefore != bench::stateText(shown->view()))
         announceBenchWords(*shown);
     return shown->position;
 }

@@ -7,6 +7,7 @@
 #include "window/widgets/shape_rect.h"
 #include "bench/picture.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -99,7 +100,8 @@ QFont font(FontRole role)
     return f;
 }
 
-void build(QWidget *form, std::span<const std::string_view> later)
+namespace {
+void buildControls(QWidget *form, std::span<const std::string_view> later)
 {
     std::map<std::string_view, QWidget *> made{{"Form1", form}};
     for (const Control &c : controls()) {
@@ -130,6 +132,8 @@ void build(QWidget *form, std::span<const std::string_view> later)
         case GroupBox:
             w = new FrameGroupBox(parent);
             w->setFocusPolicy(Qt::NoFocus);
+            if (!c.text) // measured in the navigation buttons' font, which the first frame loads anyway
+                static_cast<FrameGroupBox *>(w)->setCaptionlessMetrics(font(FontRole::NavigationFont));
             break;
         case Label: {
             auto *label = new QLabel(text, parent);
@@ -181,6 +185,19 @@ void build(QWidget *form, std::span<const std::string_view> later)
             c.handler(form, w);
         made[c.name] = w;
     }
+}
+
+} // namespace
+
+void build(QWidget *form, std::span<const std::string_view> later)
+{
+    // A line edit lays its empty text out in the application's font before it
+    // takes its own. Lent a font the window loads anyway, the toolkit loads
+    // no face of its own choosing, found through substitutes, for nothing.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font(FontRole::NavigationFont));
+    buildControls(form, later);
+    QApplication::setFont(applicationFont);
 }
 
 void finishLater(QWidget *form, std::span<const std::string_view> later)

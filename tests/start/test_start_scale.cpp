@@ -63,6 +63,8 @@ private slots:
     void variablesPutBack();
     void toolkitFactor_data();
     void toolkitFactor();
+    void environmentWhileToolkitStarts_data();
+    void environmentWhileToolkitStarts();
 };
 
 void TestStartScale::choice_data()
@@ -355,6 +357,43 @@ void TestStartScale::toolkitFactor()
     QCOMPARE(start::toolkitFactorFor(scale, platform), factor);
     // The toolkit multiplies the two; the product is the scale asked for.
     QCOMPARE(platform * start::toolkitFactorFor(scale, platform), scale);
+}
+
+// The font reading may go on beside the toolkit's start only where nothing
+// writes the environment meanwhile.
+void TestStartScale::environmentWhileToolkitStarts_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Variables>("environment");
+    QTest::addColumn<bool>("stays");
+    const QSize lab(1024, 768);
+    QTest::newRow("bare X session at the lab's mode") << lab << Variables{} << true;
+    QTest::newRow("empty values name nothing")
+        << lab << Variables{{"XDG_CURRENT_DESKTOP", ""}, {"DESKTOP_STARTUP_ID", ""}} << true;
+    QTest::newRow("unrelated variables") << lab << Variables{{"HOME", "/home/pupil"}, {"LANG", "ru_RU.UTF-8"}}
+                                         << true;
+    // 800 x 600 without the lab's mode: drawn at 0,75, with variables of ours.
+    QTest::newRow("scale variables to set") << QSize(800, 600) << Variables{} << false;
+    QTest::newRow("started from a menu") << lab << Variables{{"DESKTOP_STARTUP_ID", "menu-1_TIME42"}} << false;
+    QTest::newRow("GNOME") << lab << Variables{{"XDG_CURRENT_DESKTOP", "GNOME"}} << false;
+    QTest::newRow("a theme named") << lab << Variables{{"QT_QPA_PLATFORMTHEME", "gtk3"}} << false;
+    QTest::newRow("old KDE session") << lab << Variables{{"KDE_FULL_SESSION", "true"}} << false;
+    QTest::newRow("old GNOME session") << lab << Variables{{"GNOME_DESKTOP_SESSION_ID", "this-is-deprecated"}}
+                                       << false;
+    QTest::newRow("session name only") << lab << Variables{{"DESKTOP_SESSION", "xfce"}} << false;
+    QTest::newRow("snap") << lab << Variables{{"SNAP", "/snap/ohmlab/1"}} << false;
+    QTest::newRow("flatpak") << lab << Variables{{"FLATPAK_ID", "org.example.Ohmlab"}} << false;
+}
+
+void TestStartScale::environmentWhileToolkitStarts()
+{
+    QFETCH(QSize, screen);
+    QFETCH(Variables, environment);
+    QFETCH(bool, stays);
+    const start::Environment env = environmentOf(environment);
+    const start::StartScale scale =
+        start::chooseStartScale(reading(screen, screen == QSize(1024, 768), 96), env);
+    QCOMPARE(start::environmentStaysWhileToolkitStarts(scale, env), stays);
 }
 
 QTEST_APPLESS_MAIN(TestStartScale)

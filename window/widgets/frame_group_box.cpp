@@ -13,6 +13,20 @@ FrameGroupBox::FrameGroupBox(QWidget *parent)
 {
 }
 
+void FrameGroupBox::setCaptionlessMetrics(const QFont &font)
+{
+    m_captionlessMetrics.emplace(font, this);
+    m_frameLines = {};
+    update();
+}
+
+void FrameGroupBox::initStyleOption(QStyleOptionGroupBox *option) const
+{
+    QGroupBox::initStyleOption(option);
+    if (m_captionlessMetrics && option->text.isEmpty() && !(option->subControls & QStyle::SC_GroupBoxCheckBox))
+        option->fontMetrics = *m_captionlessMetrics;
+}
+
 QRect FrameGroupBox::frameLines() const
 {
     if (m_frameLines.isNull()) {
