@@ -96,10 +96,20 @@ public:
     }
 };
 
+namespace {
+// A round trip only where a request may still be unanswered: once the reply
+// to the last request sent has been read, so has every error before it.
+void syncUnanswered(Display *display)
+{
+    if (NextRequest(display) - 1 != LastKnownRequestProcessed(display))
+        XSync(display, False);
+}
+} // namespace
+
 ErrorTrap::ErrorTrap(Display *display) : display_(display), outer_(innermostTrap)
 {
     // Errors of earlier requests belong to whoever sent them.
-    XSync(display_, False);
+    syncUnanswered(display_);
     if (!outer_)
         handlerBeforeTraps = XSetErrorHandler(&ErrorTrapHandler::handle);
     innermostTrap = this;
@@ -107,7 +117,7 @@ ErrorTrap::ErrorTrap(Display *display) : display_(display), outer_(innermostTrap
 
 ErrorTrap::~ErrorTrap()
 {
-    XSync(display_, False);
+    syncUnanswered(display_);
     innermostTrap = outer_;
     if (!outer_) {
         XSetErrorHandler(handlerBeforeTraps);
@@ -117,7 +127,7 @@ ErrorTrap::~ErrorTrap()
 
 int ErrorTrap::sync()
 {
-    XSync(display_, False);
+    syncUnanswered(display_);
     return caught_;
 }
 
