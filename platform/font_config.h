@@ -4,6 +4,8 @@
 // start-up waits on the X server, so that the toolkit finds it read when it
 // lays out the first text instead of reading it itself then. The reading
 // looks at the environment: nothing may change it until wait() has returned.
+// It sets the locale from the environment, as the toolkit will, before it
+// starts.
 
 #include <functional>
 #include <thread>

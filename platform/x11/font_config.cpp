@@ -2,15 +2,32 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
+#include <functional>
+
 #include <pthread.h>
 #include <sched.h>
 
 namespace app {
 
+namespace {
+
 // Fontconfig keeps what it read for the whole process: the toolkit's font
-// database takes it from there.
+// database takes it from there. Its numbers are read by the locale, which
+// the toolkit sets from the environment when it starts: set here first, the
+// toolkit's own setting changes nothing under the reading's feet (where the
+// codeset is not UTF-8, it changes the character type alone, which the
+// reading does not use).
+std::function<void()> readConfiguration()
+{
+    std::setlocale(LC_ALL, "");
+    return [] { FcInit(); };
+}
+
+} // namespace
+
 FontConfigReading::FontConfigReading()
-    : FontConfigReading([] { FcInit(); })
+    : FontConfigReading(readConfiguration())
 {
 }
 

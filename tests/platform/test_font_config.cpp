@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <clocale>
 #include <future>
 #include <memory>
 #include <thread>
@@ -78,6 +79,31 @@ private slots:
             go.set_value();
         }
         QVERIFY(ended);
+    }
+
+    // The toolkit sets the locale from the environment when it starts,
+    // which may be while the configuration is read: the reading sets it
+    // first, before its thread starts, so that the toolkit changes nothing.
+    void localeSetBeforeTheReadingStarts()
+    {
+#ifndef __linux__
+        QSKIP("only the Linux reading reads a configuration");
+#else
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
+        const QByteArray variable = qgetenv("LC_ALL");
+        const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+        std::setlocale(LC_ALL, "C");
+        qputenv("LC_ALL", "C.UTF-8"); // in every glibc
+        {
+            app::FontConfigReading reading;
+            QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), QByteArray("C.UTF-8"));
+        }
+        if (wasSet)
+            qputenv("LC_ALL", variable);
+        else
+            qunsetenv("LC_ALL");
+        std::setlocale(LC_ALL, before.constData());
+#endif
     }
 
 private:
