@@ -27,7 +27,8 @@
 #   c) one needle's full sweep (15 pauses), wall time
 #   d) bench_core: paint_st with the repaint it causes on the shown window,
 #      on a real X server where one starts, against one plain copy of its
-#      bitmap, and the number reading, writing and resistance check
+#      bitmap (and, for scale, the bitmap put on the screen whole by a bare
+#      window), and the number reading, writing and resistance check
 #   e) the error box for pastes from 1 KB to 10 MB, from the check's error
 #      to the box shown, on a real X server where one starts, against a usual
 #      one-line message's box: the slowest, and how it grows with the size
@@ -392,7 +393,7 @@ fi
 if [ "$status" -eq 0 ]; then
     echo "medians of $(grep -c '_median' "$benchLog") benchmarks, repeated in random order ($benchOn):"
     grep -E '_median' "$benchLog" | sort
-    grep -E '^paint_st|^not part of paint_st' "$benchLog"
+    grep -E '^paint_st|^not part of paint_st|^the same bitmap put on the screen' "$benchLog"
     line=$(grep '^RESULT paint_st/copy' "$benchLog")
     if [ -n "$line" ]; then
         echo "$line"
@@ -400,6 +401,9 @@ if [ "$status" -eq 0 ]; then
         paint=$(sed -n 's/^paint_st with its repaint \([0-9.]*\) us.*/\1/p' "$benchLog")
         copy=$(sed -n 's/.*(memcpy) \([0-9.]*\) us.*/\1/p' "$benchLog")
         row "paint_st and its repaint / copy" "$paint us" "$copy us" "$ratio" "at most 1.0" "$(verdict "$ratio" le 1.0)"
+        # For scale: the whole bitmap put on the screen by a bare window.
+        whole=$(sed -n 's/^the same bitmap put on the screen whole by a bare window \([0-9.]*\) us: paint_st with its repaint \([0-9.]*\) of it/\1 \2/p' "$benchLog")
+        [ -n "$whole" ] && row "  / the bitmap put on the screen" "$paint us" "${whole% *} us" "${whole#* }" - -
     else
         note_missing "paint_st ratio (bench_core printed none)"
         row "paint_st and its repaint / copy" - - - "at most 1.0" "NOT MEASURED"
